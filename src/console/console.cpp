@@ -1,0 +1,98 @@
+#include "console/console.h"
+
+#include "console/key_codes.h"
+
+namespace console {
+
+std::string formatNumber(long long value) {
+    std::string text = value < 0 ? "-" : " ";
+    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                             : static_cast<unsigned long long>(value);
+    text += std::to_string(magnitude);
+    text += ' ';
+    return text;
+}
+
+void Console::clear() {
+    screen_.fill(' ', attribute_);
+    row_ = 1;
+    column_ = 1;
+}
+
+void Console::locate(int row, int column) {
+    if (row >= 1 && row <= kRows) row_ = row;
+    if (column >= 1 && column <= kColumns) column_ = column;
+}
+
+void Console::scrollUp() {
+    auto& b = screen_.bytes;
+    std::copy(b.begin() + 160, b.end(), b.begin());
+    for (int c = 1; c <= kColumns; ++c) screen_.setCell(kRows, c, ' ', attribute_);
+}
+
+void Console::newLine() {
+    column_ = 1;
+    if (row_ == kRows) {
+        scrollUp();
+    } else {
+        ++row_;
+    }
+}
+
+void Console::putChar(uint8_t ch) {
+    if (column_ > kColumns) newLine();
+    screen_.setCell(row_, column_, ch, attribute_);
+    ++column_;
+}
+
+void Console::print(std::string_view text) {
+    for (char ch : text) putChar(static_cast<uint8_t>(ch));
+}
+
+void Console::printNumber(long long value) { print(formatNumber(value)); }
+
+std::string Console::lineInput() {
+    print("? ");
+    std::string line;
+    for (;;) {
+        uint16_t key = keyboard_.waitKey();
+        if (key == keys::kEnter) return line;
+        if (key == keys::kBackspace) {
+            if (!line.empty()) {
+                line.pop_back();
+                --column_;
+                screen_.setCell(row_, column_, ' ', attribute_);
+            }
+            continue;
+        }
+        // Characters only, and no further than the end of the row.
+        if (key >= 32 && key < 256 && key != 127 && column_ <= kColumns) {
+            line.push_back(static_cast<char>(key));
+            screen_.setCell(row_, column_, static_cast<uint8_t>(key), attribute_);
+            ++column_;
+        }
+    }
+}
+
+void Console::writeStandardOutput(std::string_view bytes) {
+    if (!out_.isTerminal()) {
+        out_.write(bytes.data(), bytes.size());
+        return;
+    }
+    for (char byte : bytes) {
+        auto ch = static_cast<uint8_t>(byte);
+        if (ch == '\n') {
+            int column = column_;
+            newLine();
+            column_ = column;
+        } else if (ch == '\r') {
+            column_ = 1;
+        } else if (ch == 7) {
+            bell();
+        } else {
+            putChar(ch);
+        }
+    }
+}
+
+}  // namespace console

@@ -1,0 +1,2 @@
+#pragma once
+// The real terminal backend (ncursesw). Written by the terminal work.
