@@ -37,7 +37,7 @@ public:
     void add(const std::vector<uint16_t>& keys) {
         for (uint16_t k : keys) script_.push_back(plainKey(k));
     }
-    void add(RawKey key) { script_.push_back(key); }
+    void addRaw(RawKey key) { script_.push_back(key); }
     void addText(const std::string& text) {
         for (char ch : text) script_.push_back(plainKey(static_cast<uint8_t>(ch)));
     }
