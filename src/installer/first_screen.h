@@ -1,0 +1,14 @@
+#pragma once
+#include "console/io.h"
+#include "installer/state.h"
+
+namespace installer {
+
+// Text mode, the adapter probe, and the values a run starts from.
+void startUp(InstallerState& state, console::Io& io);
+
+// Banner, notice line, title, explanation and the first prompt; ESC leads to
+// the quit question, every other key to the drive selection.
+Screen showFirstScreen(InstallerState& state, console::Io& io);
+
+}  // namespace installer

@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+
+#include "installer/state.h"
+#include "platform/commands.h"
+#include "platform/exec.h"
+
+namespace installer {
+
+// Makes the destination's VURUZOZE directory the current one with the last
+// two command lines. Starting MENU.EXE itself is the program's last act,
+// once the terminal is given back (startMenu).
+Screen handOver(InstallerState& state, platform::CommandRunner& runner);
+
+// How the program ends when something it must start cannot be started: the
+// exit status and the line for standard error (none when empty).
+struct FailureReport {
+    int status = 1;
+    std::string message;
+};
+
+// Starts MENU.EXE from `directory` in place of the installer; returns only
+// when it could not, with what to report.
+FailureReport startMenu(const std::string& directory);
+
+FailureReport menuFailureReport(const platform::StartFailure& failure, const std::string& directory);
+FailureReport interpreterFailureReport();
+
+}  // namespace installer

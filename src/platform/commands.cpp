@@ -1,0 +1,321 @@
+#include "platform/commands.h"
+
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/drives.h"
+
+namespace platform {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDriveCount = 26;
+
+char driveLetter(int drive) { return static_cast<char>('A' + drive); }
+
+bool isDriveLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
+
+int driveOf(char letter) { return (letter >= 'a' ? letter - 'a' : letter - 'A'); }
+
+bool hasDrivePrefix(std::string_view text) { return text.size() >= 2 && isDriveLetter(text[0]) && text[1] == ':'; }
+
+bool isSeparator(char ch) { return ch == '\\' || ch == '/'; }
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string upper(std::string_view text) {
+    std::string result(text);
+    for (char& ch : result) {
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    }
+    return result;
+}
+
+bool hasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+// DOS matches "*.*" against every name, with or without an extension; names
+// are compared without regard to case, as DOS file names have none.
+bool matchesPattern(const std::string& pattern, const std::string& name) {
+    const std::string glob = pattern == "*.*" ? std::string("*") : pattern;
+    return fnmatch(glob.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
+}
+
+std::string reasonOf(int error) { return std::strerror(error); }
+
+int closeChecked(int fd) {
+    if (close(fd) != 0 && errno != EINTR) return errno;
+    return 0;
+}
+
+int writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t written = write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (written == 0) return ENOSPC;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return 0;
+}
+
+int copyContents(int in, int out) {
+    char buffer[64 * 1024];
+    for (;;) {
+        ssize_t got = read(in, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (got == 0) return 0;
+        if (int error = writeAll(out, buffer, static_cast<size_t>(got))) return error;
+    }
+}
+
+mode_t currentUmask() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+// Copies one file into `directory` under `name`. The copy is written to a
+// new file beside the target and renamed over it, so an existing target is
+// replaced as a directory entry: a symbolic or hard link there is not
+// followed, and nothing outside the directory is written. A failed copy
+// leaves the old target as it was. Returns 0 or the errno of the failure.
+int copyFileInto(const fs::path& source, const fs::path& directory, const std::string& name) {
+    int in = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (in < 0) return errno;
+    struct stat info {};
+    if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+        int error = S_ISREG(info.st_mode) ? errno : EINVAL;
+        close(in);
+        return error;
+    }
+    std::string temporary = (directory / ".install-XXXXXX").string();
+    int out = mkostemp(temporary.data(), O_CLOEXEC);
+    if (out < 0) {
+        int error = errno;
+        close(in);
+        return error;
+    }
+    int error = copyContents(in, out);
+    close(in);
+    // The copy keeps the original's permissions (a program stays executable),
+    // less what the user's umask takes away, as cp does.
+    if (!error && fchmod(out, (info.st_mode & 0777) & ~currentUmask()) != 0) error = errno;
+    int closeError = closeChecked(out);
+    if (!error) error = closeError;
+    if (!error && rename(temporary.c_str(), (directory / name).c_str()) != 0) error = errno;
+    if (error) unlink(temporary.c_str());
+    return error;
+}
+
+}  // namespace
+
+std::string DosPath::dosText() const {
+    std::string text(1, driveLetter(drive));
+    text += ":";
+    if (parts.empty()) return text + "\\";
+    for (const std::string& part : parts) text += "\\" + part;
+    return text;
+}
+
+std::string DosPath::hostPath() const {
+    std::string path = driveDirectory(driveLetter(drive)).path;
+    for (const std::string& part : parts) path += "/" + part;
+    return path;
+}
+
+BuiltinCommandRunner::BuiltinCommandRunner(Printer print, int startDrive)
+    : print_(std::move(print)), drive_(startDrive >= 0 && startDrive < kDriveCount ? startDrive : 2) {}
+
+DosPath BuiltinCommandRunner::currentDirectory(int drive) const {
+    DosPath path;
+    path.drive = drive;
+    path.parts = directories_[static_cast<size_t>(drive)];
+    return path;
+}
+
+std::string BuiltinCommandRunner::hostCurrentDirectory() const { return currentDirectory(drive_).hostPath(); }
+
+DosPath BuiltinCommandRunner::resolve(std::string_view text) const {
+    DosPath path;
+    path.drive = drive_;
+    if (hasDrivePrefix(text)) {
+        path.drive = driveOf(text[0]);
+        text.remove_prefix(2);
+    }
+    if (text.empty() || !isSeparator(text.front())) path.parts = directories_[static_cast<size_t>(path.drive)];
+    while (!text.empty()) {
+        size_t end = 0;
+        while (end < text.size() && !isSeparator(text[end])) ++end;
+        std::string part(text.substr(0, end));
+        text.remove_prefix(end < text.size() ? end + 1 : end);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!path.parts.empty()) path.parts.pop_back();
+            continue;
+        }
+        path.parts.push_back(part);
+    }
+    return path;
+}
+
+bool BuiltinCommandRunner::runCommand(const std::string& line) {
+    std::string_view text = trimmed(line);
+    if (text.size() == 2 && hasDrivePrefix(text)) {
+        changeDrive(driveOf(text[0]));
+        return true;
+    }
+    size_t nameEnd = 0;
+    while (nameEnd < text.size() && isDriveLetter(text[nameEnd])) ++nameEnd;
+    const std::string name = upper(text.substr(0, nameEnd));
+    const std::string_view arguments = trimmed(text.substr(nameEnd));
+    if (name.empty() && arguments.empty()) return true;
+    if (name == "MD" || name == "MKDIR") {
+        makeDirectory(arguments);
+    } else if (name == "COPY") {
+        copyFiles(arguments);
+    } else if (name == "CD" || name == "CHDIR") {
+        changeDirectory(arguments);
+    } else {
+        print_("Bad command or file name");
+    }
+    return true;
+}
+
+void BuiltinCommandRunner::makeDirectory(std::string_view argument) {
+    if (argument.empty()) {
+        print_("Required parameter missing");
+        return;
+    }
+    DosPath path = resolve(argument);
+    if (path.parts.empty()) {
+        print_("Unable to create directory");
+        return;
+    }
+    prepareDrive(driveLetter(path.drive));
+    // One directory, as DOS's MD makes: its parent has to be there already.
+    const std::string host = path.hostPath();
+    if (mkdir(host.c_str(), 0777) == 0) return;
+    int error = errno;
+    std::error_code ec;
+    if (error == EEXIST && fs::is_directory(host, ec)) return;
+    print_("Unable to create directory - " + path.dosText() + ": " + reasonOf(error));
+}
+
+void BuiltinCommandRunner::copyFiles(std::string_view arguments) {
+    size_t split = arguments.find_first_of(" \t");
+    std::string_view sourceText = arguments.substr(0, split);
+    std::string_view destinationText = split == std::string_view::npos ? std::string_view{} : trimmed(arguments.substr(split));
+    if (sourceText.empty()) {
+        print_("Required parameter missing");
+        return;
+    }
+    auto printCount = [this](int count) { print_("        " + std::to_string(count) + " file(s) copied"); };
+
+    // The source is a directory and a name pattern: "A:*.*" is every file of
+    // drive A's current directory. Names are shown as DOS shows them, with
+    // the source's drive and directory part in front.
+    size_t lastSeparator = sourceText.find_last_of("\\/:");
+    std::string_view prefix = lastSeparator == std::string_view::npos ? std::string_view{} : sourceText.substr(0, lastSeparator + 1);
+    std::string pattern(lastSeparator == std::string_view::npos ? sourceText : sourceText.substr(lastSeparator + 1));
+    DosPath sourceDirectory = resolve(prefix.empty() ? std::string_view(".") : prefix);
+    std::string shownPrefix(prefix);
+    std::error_code ec;
+    if (pattern.empty()) {
+        pattern = "*";
+    } else if (!hasWildcard(pattern) && fs::is_directory(resolve(sourceText).hostPath(), ec)) {
+        sourceDirectory = resolve(sourceText);
+        shownPrefix = std::string(sourceText) + (isSeparator(sourceText.back()) ? "" : "\\");
+        pattern = "*";
+    }
+
+    DosPath destination = destinationText.empty() ? currentDirectory(drive_) : resolve(destinationText);
+    const fs::path destinationHost = destination.hostPath();
+    struct stat destinationInfo {};
+    int destinationError = 0;
+    if (stat(destinationHost.c_str(), &destinationInfo) != 0) {
+        destinationError = errno;
+    } else if (!S_ISDIR(destinationInfo.st_mode)) {
+        destinationError = ENOTDIR;
+    }
+    if (destinationError) {
+        print_(destination.dosText() + ": " + reasonOf(destinationError));
+        printCount(0);
+        return;
+    }
+
+    std::vector<std::string> names;
+    const fs::path sourceHost = sourceDirectory.hostPath();
+    fs::directory_iterator entries(sourceHost, ec);
+    if (ec) {
+        print_(std::string(sourceText) + ": " + reasonOf(ec.value()));
+        printCount(0);
+        return;
+    }
+    for (const fs::directory_entry& entry : entries) {
+        std::error_code entryError;
+        std::string name = entry.path().filename().string();
+        if (entry.is_regular_file(entryError) && matchesPattern(pattern, name)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    if (names.empty()) {
+        print_("File not found - " + std::string(sourceText));
+        printCount(0);
+        return;
+    }
+
+    int copied = 0;
+    for (const std::string& name : names) {
+        int error = copyFileInto(sourceHost / name, destinationHost, name);
+        if (error) {
+            print_(shownPrefix + name + ": " + reasonOf(error));
+        } else {
+            print_(shownPrefix + name);
+            ++copied;
+        }
+    }
+    printCount(copied);
+}
+
+void BuiltinCommandRunner::changeDrive(int drive) {
+    if (!prepareDrive(driveLetter(drive))) {
+        print_("Invalid drive specification");
+        return;
+    }
+    drive_ = drive;
+}
+
+void BuiltinCommandRunner::changeDirectory(std::string_view argument) {
+    if (argument.empty()) {
+        print_(currentDirectory(drive_).dosText());
+        return;
+    }
+    DosPath path = resolve(argument);
+    std::error_code ec;
+    if (!fs::is_directory(path.hostPath(), ec)) {
+        print_("Invalid directory");
+        return;
+    }
+    directories_[static_cast<size_t>(path.drive)] = path.parts;
+}
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+#pragma once
+// The installer hands its DOS command lines ("MD C:\VURUZOZE",
+// "COPY A:*.* C:\VURUZOZE", "C:", "CD\VURUZOZE") to one runner and looks at
+// nothing that comes back but whether the command could be started at all.
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class CommandRunner {
+public:
+    virtual ~CommandRunner() = default;
+    // Carries out one command line and returns when it has finished; false
+    // only when no interpreter could be started for it.
+    virtual bool runCommand(const std::string& line) = 0;
+};
+
+// A DOS path on the drive table: drive 0 = A, and the directory names from
+// the drive's root down.
+struct DosPath {
+    int drive = 0;
+    std::vector<std::string> parts;
+
+    std::string dosText() const;   // "C:\VURUZOZE"
+    std::string hostPath() const;  // the drive's directory joined with the parts
+};
+
+// Carries the command lines out on the drive table itself, without a shell:
+// MD, COPY, CD and the drive change, the few commands the installer gives.
+// What a command would print goes to `print`, one line per call, so it shows
+// on the screen as the interpreter's output would. It only ever writes
+// inside the directory a COPY names as its destination, and MD makes nothing
+// but the one directory it names.
+class BuiltinCommandRunner : public CommandRunner {
+public:
+    using Printer = std::function<void(std::string_view line)>;
+
+    // Every drive's current directory starts at its root; `startDrive` is the
+    // current drive (0 = A).
+    BuiltinCommandRunner(Printer print, int startDrive);
+
+    bool runCommand(const std::string& line) override;
+
+    int currentDrive() const { return drive_; }
+    // The current directory of `drive` as a DOS path.
+    DosPath currentDirectory(int drive) const;
+    // Where a program named without a path is looked for: the current
+    // directory of the current drive, as a host path.
+    std::string hostCurrentDirectory() const;
+
+    // "X:path" or "path" resolved against the current drive and directories;
+    // ".." never climbs above a drive's root.
+    DosPath resolve(std::string_view text) const;
+
+private:
+    void makeDirectory(std::string_view argument);
+    void copyFiles(std::string_view arguments);
+    void changeDrive(int drive);
+    void changeDirectory(std::string_view argument);
+
+    Printer print_;
+    int drive_;
+    std::array<std::vector<std::string>, 26> directories_;
+};
+
+}  // namespace platform
