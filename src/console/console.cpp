@@ -79,6 +79,10 @@ void Console::writeStandardOutput(std::string_view bytes) {
         out_.write(bytes.data(), bytes.size());
         return;
     }
+    writeConsoleBytes(bytes);
+}
+
+void Console::writeConsoleBytes(std::string_view bytes) {
     for (char byte : bytes) {
         auto ch = static_cast<uint8_t>(byte);
         if (ch == '\n') {

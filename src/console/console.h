@@ -62,6 +62,9 @@ public:
     // DOS handle 1: bytes at the cursor with LF moving down and CR to column
     // 1 when standard output is the terminal, else the bytes unchanged.
     void writeStandardOutput(std::string_view bytes);
+    // Bytes written at the cursor the way DOS writes them to the console.
+    void writeConsoleBytes(std::string_view bytes);
+    bool standardOutputIsTerminal() const { return out_.isTerminal(); }
 
     CursorView cursorView() const { return CursorView{row_, column(), cursorVisible_}; }
     TextScreen& screen() { return screen_; }

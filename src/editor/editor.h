@@ -1,0 +1,154 @@
+#pragma once
+// WORDKEEP's state and operations. The state is one struct; the operations
+// are plain functions over it, named as the editor's design names them.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/io.h"
+
+namespace editor {
+
+constexpr int kStoreLimit = 65500;       // bytes a list may reach by editing
+constexpr int kLoadLimit = 65535;        // bytes read of a larger file
+constexpr int kStoreBlockBytes = 65536;  // reserved once, holds what a list can grow to
+constexpr int kPageRows = 25;
+
+enum class PendingAction { typeKey, moveOnly, deleteLetter };
+
+// How a handler of the dispatch table ends.
+enum class Flow {
+    next,       // (inside a handler) go on with the handler's next step
+    status,     // the key loop goes on at the status panel
+    abandon,    // the line-leave check refused: read the next key
+    again,      // dispatch the current keyCode again without reading a key
+    retry,      // run the table again from row `retryRow`
+    closeList,  // back to the list selection
+    search,     // the search screen takes over
+};
+
+struct EditorState {
+    uint16_t videoSegment = 0;
+    uint16_t wordLength = 0;
+    int32_t wordCount = 0;
+    int32_t topOffset = 0;
+    int cursorRow = 1;
+    int cursorColumn = 1;
+    uint16_t keyCode = 0;
+    std::string listFileName;
+    std::string saveTarget;
+    int saveFailures = 0;
+    bool loadFailed = false;
+    std::string lastStoreMessage;  // the load's last line on standard output
+
+    // Per-key guards, reset at every dispatch.
+    PendingAction pendingAction = PendingAction::typeKey;
+    bool rowChecked = false;
+    bool wordDeleted = false;
+    bool wordInserted = false;
+    bool endDuplicateBlanked = false;
+    bool rowAccepted = false;  // the result of the key's first line-leave check
+    std::string rowWord;       // what that check gathered from the row
+    int retryRow = 0;
+
+    // The word store: reserved at the first load and kept for the run.
+    std::vector<uint8_t> storeBlock;
+    bool storeReserved = false;
+
+    std::array<uint8_t, console::kScreenBytes> helpSaveArea{};
+};
+
+struct Editor {
+    explicit Editor(console::Io& machine);
+    console::Io& io;
+    EditorState st;
+    // Free clusters of the current drive; replaceable by tests.
+    std::function<uint16_t()> freeClusters;
+    // Called while no key is read (the sweep) so the screen keeps up.
+    std::function<void()> presentWhileWorking;
+};
+
+// What a run of the editor ends in.
+struct RunResult {
+    int exitStatus = 0;
+    std::string errorReport;  // one line for standard error; empty when none
+};
+
+// start-up and list selection
+RunResult runWordkeep(Editor& ed);
+void showTitleScreen(Editor& ed);
+void returnToListSelection(Editor& ed);
+extern const char* const kNoticeLine;
+
+// word store
+bool loadWordList(Editor& ed);  // true when the list was read
+void putWord(Editor& ed, const std::string& word, int rowIndex);
+void openGap(Editor& ed, int32_t gapOffset);
+void closeGap(Editor& ed, int32_t gapOffset);
+inline int32_t storeBytes(const EditorState& st) { return st.wordCount * st.wordLength; }
+
+// editing screen
+void drawEditScreen(Editor& ed, bool clearFirst = true);
+void drawTitleBox(Editor& ed);
+void drawPage(Editor& ed);
+void drawStatusPanel(Editor& ed);
+int32_t wordNumber(const EditorState& st);
+
+// row arithmetic
+int32_t recordOfRow(const EditorState& st, int row);
+bool holdsLastWord(const EditorState& st, int row);
+bool liesPastLastWord(const EditorState& st, int row);
+int rowOfLastWord(const EditorState& st);
+void placeCursor(Editor& ed, int row, int column);
+inline void placeCursor(Editor& ed) { placeCursor(ed, ed.st.cursorRow, ed.st.cursorColumn); }
+inline int editRow(const Editor& ed) { return ed.io.console.row(); }
+void writeMessage(Editor& ed, const std::string& text, bool lineEnd = true);
+
+// key loop and cursor movement
+enum class EditEnd { closeList };
+void editList(Editor& ed);
+Flow dispatchKey(Editor& ed);
+Flow wrapColumn(Editor& ed);
+Flow moveRowUp(Editor& ed);
+Flow moveRowDown(Editor& ed);
+Flow finishKey(Editor& ed);
+Flow downHandler(Editor& ed);
+Flow pageUpHandler(Editor& ed);
+Flow pageDownHandler(Editor& ed);
+Flow bottomRowHandler(Editor& ed);
+Flow endOfListHandler(Editor& ed);
+void clampLastPage(Editor& ed);
+
+// word entry and line-leave rules
+bool typeCharacter(Editor& ed);
+void deleteLetter(Editor& ed);
+void blankRow(Editor& ed);
+void insertWord(Editor& ed);
+void deleteWord(Editor& ed);
+Flow shiftDelHandler(Editor& ed);
+bool leaveRow(Editor& ed);  // true: accepted
+bool inBlankDropKeys(uint16_t code);
+bool inBackwardKeys(uint16_t code);
+extern const char* const kIncompleteWord;
+extern const char* const kDuplicateDeleted;
+extern const char* const kLimitReached;
+
+// saving
+void saveWordList(Editor& ed);
+void writeListFile(Editor& ed);
+Flow saveQuestion(Editor& ed);
+void askSaveQuestion(Editor& ed);
+
+// help
+void showHelp(Editor& ed);
+void swapScreen(Editor& ed);
+
+// search screen
+void searchDialog(Editor& ed);
+// A typed search line in the stored form, or false when it has a character
+// that no word may hold.
+bool foldSearchLine(const std::string& line, std::string& folded);
+
+}  // namespace editor

@@ -1,0 +1,226 @@
+// The key loop: status panel, one key, the first matching row of the
+// dispatch table, and the ending that row's handler chooses.
+#include <initializer_list>
+#include <vector>
+
+#include "console/key_codes.h"
+#include "editor/editor.h"
+
+namespace editor {
+namespace {
+
+namespace k = console::keys;
+using Handler = Flow (*)(Editor&);
+
+struct DispatchRow {
+    std::vector<uint16_t> keys;
+    Handler handler;
+};
+
+Flow sweepStart(Editor& ed) {
+    ed.st.keyCode = k::kSweep;
+    return endOfListHandler(ed);
+}
+
+// Ends a handler whose line-leave check blanked a duplicate last word by
+// running the table again from the handler's own row.
+Flow retryFrom(Editor& ed, int row) {
+    ed.st.retryRow = row;
+    return Flow::retry;
+}
+
+Flow searchKey(Editor& ed) {
+    if (!leaveRow(ed)) return Flow::abandon;
+    if (ed.st.endDuplicateBlanked) return retryFrom(ed, 2);
+    return Flow::search;
+}
+
+Flow columnMove(Editor& ed, int delta, PendingAction action) {
+    ed.st.cursorColumn += delta;
+    ed.st.pendingAction = action;
+    return wrapColumn(ed);
+}
+
+Flow enterKey(Editor& ed) {
+    ed.st.cursorColumn = 1;
+    ed.st.keyCode = k::kDown;
+    return downHandler(ed);
+}
+
+Flow upKey(Editor& ed) {
+    ed.st.cursorRow -= 1;
+    if (Flow f = moveRowUp(ed); f != Flow::next) return f;
+    ed.st.pendingAction = PendingAction::moveOnly;
+    return finishKey(ed);
+}
+
+Flow helpKey(Editor& ed) {
+    showHelp(ed);
+    return finishKey(ed);
+}
+
+Flow escKey(Editor& ed) {
+    askSaveQuestion(ed);
+    return saveQuestion(ed);
+}
+
+Flow saveAndQuit(Editor& ed) {
+    saveWordList(ed);
+    if (ed.st.endDuplicateBlanked) return retryFrom(ed, 12);
+    return Flow::closeList;
+}
+
+Flow saveAndResume(Editor& ed) {
+    saveWordList(ed);
+    return Flow::status;
+}
+
+Flow insertKey(Editor& ed) {
+    if (!leaveRow(ed)) return Flow::abandon;
+    if (ed.st.endDuplicateBlanked) return retryFrom(ed, 14);
+    insertWord(ed);
+    return Flow::status;
+}
+
+Flow farLeft(Editor& ed) {
+    ed.st.cursorColumn = 1;
+    ed.st.pendingAction = PendingAction::moveOnly;
+    return finishKey(ed);
+}
+
+Flow farRight(Editor& ed) {
+    ed.st.cursorColumn = ed.st.wordLength;
+    ed.st.pendingAction = PendingAction::moveOnly;
+    return finishKey(ed);
+}
+
+Flow topRow(Editor& ed) {
+    if (!leaveRow(ed)) return Flow::abandon;
+    ed.st.cursorRow = 1;
+    ed.st.pendingAction = PendingAction::moveOnly;
+    return finishKey(ed);
+}
+
+Flow deleteKey(Editor& ed) {
+    placeCursor(ed);
+    deleteLetter(ed);
+    return Flow::status;
+}
+
+Flow homeKey(Editor& ed) {
+    if (!leaveRow(ed)) return Flow::abandon;
+    ed.st.cursorRow = 1;
+    ed.st.cursorColumn = 1;
+    return Flow::status;
+}
+
+Flow startOfList(Editor& ed) {
+    if (!leaveRow(ed)) return Flow::abandon;
+    ed.st.topOffset = 0;
+    ed.st.cursorRow = 1;
+    ed.st.cursorColumn = 1;
+    drawPage(ed);
+    return Flow::status;
+}
+
+const std::vector<DispatchRow>& dispatchTable() {
+    static const std::vector<DispatchRow> table = {
+        /* 1 */ {{k::kShiftF10}, sweepStart},
+        /* 2 */ {{k::kF9}, searchKey},
+        /* 3 */ {{k::kRight, k::kSpace}, [](Editor& ed) { return columnMove(ed, 1, PendingAction::moveOnly); }},
+        /* 4 */ {{k::kTab}, [](Editor& ed) { return columnMove(ed, 5, PendingAction::moveOnly); }},
+        /* 5 */ {{k::kLeft}, [](Editor& ed) { return columnMove(ed, -1, PendingAction::moveOnly); }},
+        /* 6 */ {{k::kShiftTab}, [](Editor& ed) { return columnMove(ed, -5, PendingAction::moveOnly); }},
+        /* 7 */ {{k::kEnter}, enterKey},
+        /* 8 */ {{k::kDown}, downHandler},
+        /* 9 */ {{k::kUp, k::kSweep}, upKey},
+        /* 10 */ {{k::kF1}, helpKey},
+        /* 11 */ {{k::kEsc}, escKey},
+        /* 12 */ {{k::kF3}, saveAndQuit},
+        /* 13 */ {{k::kF4}, saveAndResume},
+        /* 14 */ {{'0'}, insertKey},
+        /* 15 */ {{'.'}, shiftDelHandler},
+        /* 16 */ {{k::kBackspace}, [](Editor& ed) { return columnMove(ed, -1, PendingAction::deleteLetter); }},
+        /* 17 */ {{'4'}, farLeft},
+        /* 18 */ {{'6'}, farRight},
+        /* 19 */ {{'8'}, topRow},
+        /* 20 */ {{k::kDel}, deleteKey},
+        /* 21 */ {{k::kHome, '7'}, homeKey},
+        /* 22 */ {{k::kCtrlHome}, startOfList},
+        /* 23 */ {{k::kCtrlEnd}, endOfListHandler},
+        /* 24 */ {{k::kPgUp, '9'}, pageUpHandler},
+        /* 25 */ {{k::kEnd, '1', '2'}, bottomRowHandler},
+        /* 26 */ {{k::kPgDn, '3'}, pageDownHandler},
+    };
+    return table;
+}
+
+bool matches(const DispatchRow& row, uint16_t code) {
+    for (uint16_t key : row.keys) {
+        if (key == code) return true;
+    }
+    return false;
+}
+
+// Runs the table from row `firstRow` (1-based); a key no row takes goes to
+// the finishing step.
+Flow runTableFrom(Editor& ed, size_t firstRow) {
+    const auto& table = dispatchTable();
+    for (size_t i = firstRow - 1; i < table.size(); ++i) {
+        if (matches(table[i], ed.st.keyCode)) return table[i].handler(ed);
+    }
+    return finishKey(ed);
+}
+
+void resetKeyGuards(EditorState& st) {
+    st.pendingAction = PendingAction::typeKey;
+    st.rowChecked = false;
+    st.wordDeleted = false;
+    st.wordInserted = false;
+    st.endDuplicateBlanked = false;
+}
+
+}  // namespace
+
+Flow dispatchKey(Editor& ed) {
+    EditorState& st = ed.st;
+    resetKeyGuards(st);
+    writeMessage(ed, std::string(39, ' '), false);
+    placeCursor(ed);
+    st.cursorRow = ed.io.console.row();
+    st.cursorColumn = ed.io.console.column();
+    Flow flow = runTableFrom(ed, 1);
+    while (flow == Flow::retry) {
+        st.endDuplicateBlanked = false;
+        st.wordDeleted = false;
+        st.rowChecked = false;
+        flow = runTableFrom(ed, static_cast<size_t>(st.retryRow));
+    }
+    return flow;
+}
+
+void editList(Editor& ed) {
+    drawEditScreen(ed);
+    EditorState& st = ed.st;
+    bool readNext = true;
+    for (;;) {
+        drawStatusPanel(ed);
+        if (st.keyCode == console::keys::kSweep && wordNumber(st) > 1) {
+            // The next sweep step: no key is read, but the screen keeps up.
+            if (ed.presentWhileWorking) ed.presentWhileWorking();
+            readNext = false;
+        }
+        for (;;) {
+            if (readNext) st.keyCode = ed.io.keyboard.readKey();
+            readNext = true;
+            Flow flow = dispatchKey(ed);
+            while (flow == Flow::again) flow = dispatchKey(ed);
+            if (flow == Flow::abandon) continue;
+            if (flow == Flow::closeList) return;
+            if (flow == Flow::search) searchDialog(ed);
+            break;
+        }
+    }
+}
+
+}  // namespace editor

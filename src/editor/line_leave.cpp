@@ -1,0 +1,120 @@
+// The line-leave check: the row the cursor is leaving is read back from the
+// screen, and a complete word is stored, a blank one dropped where the key
+// allows it, an incomplete one refused, and a duplicate deleted.
+#include <algorithm>
+#include <initializer_list>
+
+#include "console/key_codes.h"
+#include "editor/editor.h"
+#include "editor/find_word.h"
+#include "editor/letters.h"
+
+namespace editor {
+
+const char* const kIncompleteWord = "Incomplete word.         ";
+const char* const kDuplicateDeleted = "Duplicate word deleted.  ";
+
+namespace {
+
+namespace k = console::keys;
+
+bool contains(std::initializer_list<uint16_t> set, uint16_t code) {
+    return std::find(set.begin(), set.end(), code) != set.end();
+}
+
+uint32_t find(const EditorState& st, const std::string& word, int32_t start) {
+    return findWord(st.storeBlock.data(), st.wordLength, reinterpret_cast<const uint8_t*>(word.data()),
+                    static_cast<uint32_t>(start));
+}
+
+bool duplicateRule(Editor& ed, int row) {
+    EditorState& st = ed.st;
+    const int32_t ownRecord = recordOfRow(st, row);
+    uint32_t found = find(st, st.rowWord, st.wordCount);
+    if (found == static_cast<uint32_t>(ownRecord)) found = ownRecord == 1 ? 0 : find(st, st.rowWord, ownRecord - 1);
+    if (found == 0) {
+        putWord(ed, st.rowWord, row - 1);
+        return true;
+    }
+    writeMessage(ed, kDuplicateDeleted);
+    placeCursor(ed, row, 1);
+    if (holdsLastWord(st, row)) {
+        st.cursorColumn = 1;
+        blankRow(ed);
+        if (st.keyCode == k::kBackspace) st.cursorColumn = st.wordLength;
+        if (!inBackwardKeys(st.keyCode)) {
+            st.endDuplicateBlanked = true;
+            return true;
+        }
+    }
+    deleteWord(ed);
+    if (!inBackwardKeys(st.keyCode) && st.keyCode != '0' && st.keyCode != k::kSweep) {
+        st.cursorRow -= 1;
+        if (st.cursorRow == 0) {
+            st.cursorRow = 1;
+            st.topOffset = std::max(0, st.topOffset - st.wordLength);
+            drawPage(ed);
+        }
+    }
+    return true;
+}
+
+bool checkRow(Editor& ed) {
+    EditorState& st = ed.st;
+    const int row = editRow(ed);
+    st.rowWord.clear();
+    bool complete = true;
+    for (int c = 1; c <= st.wordLength; ++c) {
+        uint8_t ch = ed.io.screen.character(row, c);
+        if (isAcceptedCharacter(ch)) {
+            st.rowWord.push_back(static_cast<char>(ch));
+        } else {
+            complete = false;
+            if (!st.rowWord.empty()) {
+                st.cursorColumn = c;
+                break;
+            }
+        }
+    }
+    if (complete) return duplicateRule(ed, row);
+    if (st.rowWord.empty() && holdsLastWord(st, row) && inBlankDropKeys(st.keyCode)) {
+        deleteWord(ed);
+        return true;
+    }
+    if (st.rowWord.empty() && !holdsLastWord(st, row) && st.keyCode != '0') {
+        deleteWord(ed);
+        if (holdsLastWord(st, row) && (st.keyCode == k::kDown || st.keyCode == k::kRight)) {
+            st.cursorRow = row;
+            return false;
+        }
+        return true;
+    }
+    st.cursorRow = row;
+    writeMessage(ed, kIncompleteWord);
+    placeCursor(ed);
+    return false;
+}
+
+}  // namespace
+
+bool inBlankDropKeys(uint16_t code) {
+    return contains({k::kF3, k::kF4, k::kBackspace, k::kUp, k::kLeft, k::kShiftTab, k::kHome, k::kCtrlHome,
+                     k::kF9, k::kEnd, '1', '8', k::kCtrlEnd, k::kSweep, k::kPgDn, '3', k::kPgUp, '9'},
+                    code);
+}
+
+bool inBackwardKeys(uint16_t code) {
+    return contains({k::kCtrlHome, '8', k::kUp, k::kLeft, k::kBackspace, k::kShiftTab, k::kF4, k::kPgUp, '9',
+                     k::kHome, '7'},
+                    code);
+}
+
+bool leaveRow(Editor& ed) {
+    EditorState& st = ed.st;
+    if (st.rowChecked) return st.rowAccepted;
+    st.rowChecked = true;
+    st.rowAccepted = checkRow(ed);
+    return st.rowAccepted;
+}
+
+}  // namespace editor

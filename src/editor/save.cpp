@@ -1,0 +1,125 @@
+// Saving the list: the row under the cursor is checked first, an over-long
+// list is cut to the limit, and a failed write asks for a disk in drive A
+// and tries there until it succeeds.
+#include <algorithm>
+
+#include "console/key_codes.h"
+#include "editor/editor.h"
+#include "platform/dos_error.h"
+#include "platform/drives.h"
+#include "platform/safe_save.h"
+
+namespace editor {
+namespace {
+
+const std::string kEnterSymbol = "\x11\xD9";
+constexpr const char* kSaveQuestion = "Save changes (Yes / No)? ";
+
+// After a cut the page and the cursor come back within the list, as the
+// end-of-list key would place them.
+void bringCursorWithinList(Editor& ed) {
+    EditorState& st = ed.st;
+    if (st.topOffset / st.wordLength < st.wordCount && !liesPastLastWord(st, st.cursorRow)) return;
+    st.cursorRow = st.wordCount < kPageRows ? st.wordCount : kPageRows;
+    st.topOffset = std::max(0, (st.wordCount - kPageRows) * st.wordLength);
+    drawPage(ed);
+    placeCursor(ed);
+}
+
+void askForDriveA(Editor& ed) {
+    console::Console& con = ed.io.console;
+    EditorState& st = ed.st;
+    con.bell();
+    writeMessage(ed, "Disk write error!        ", false);
+    con.locate(13, 20);
+    con.print("Place disk in drive A, press ENTER" + kEnterSymbol);
+    st.saveTarget = "A:\\" + st.listFileName;
+    con.lineInput();
+    con.locate(13, 20);
+    con.print(std::string(37, ' '));
+    // The failed attempt's messages stand in word columns; the page is
+    // drawn again so no row is read back with them in it.
+    drawPage(ed);
+}
+
+}  // namespace
+
+void writeListFile(Editor& ed) {
+    EditorState& st = ed.st;
+    const std::string path = platform::hostPath(st.saveTarget);
+    if (st.saveTarget.size() > 2 && st.saveTarget[1] == ':') platform::prepareDrive(st.saveTarget[0]);
+    const auto bytes = static_cast<uint16_t>(storeBytes(st));
+    platform::SaveOutcome outcome = platform::replaceFile(path, st.storeBlock.data(), bytes);
+    if (outcome.createError != 0) {
+        std::string zeroTerminated = st.saveTarget + '\0';
+        std::string message = zeroTerminated.substr(0, 12);
+        switch (outcome.createError) {
+            case platform::kDosTooManyOpenFiles: message += " too many open files\n\r"; break;
+            case platform::kDosAccessDenied: message += " disk access problem\n\r"; break;
+            default: message += " not found\n\r"; break;
+        }
+        ed.io.console.writeStandardOutput(message);
+        st.saveFailures += 1;
+        return;
+    }
+    if (outcome.writeFailed) st.saveFailures += 1;
+}
+
+void saveWordList(Editor& ed) {
+    EditorState& st = ed.st;
+    if (!leaveRow(ed)) deleteWord(ed);
+    if (st.endDuplicateBlanked) return;
+    if (st.wordCount > kStoreLimit / st.wordLength) {
+        st.wordCount = kStoreLimit / st.wordLength;
+        writeMessage(ed, "Exceeds 64K limit.       ");
+        placeCursor(ed);
+        bringCursorWithinList(ed);
+    }
+    for (;;) {
+        st.saveFailures = 0;
+        writeListFile(ed);
+        if (st.saveFailures == 0) break;
+        askForDriveA(ed);
+    }
+    writeMessage(ed, st.listFileName + " saved.                  ", false);
+}
+
+void askSaveQuestion(Editor& ed) {
+    console::Console& con = ed.io.console;
+    con.locate(1, 32);
+    con.setColour(10, 0);
+    con.print(kSaveQuestion);
+    con.setColour(2, 0);
+    placeCursor(ed);
+}
+
+Flow saveQuestion(Editor& ed) {
+    EditorState& st = ed.st;
+    for (;;) {
+        uint16_t key = ed.io.keyboard.waitKey();
+        ed.io.keyboard.flushTypeAhead();
+        if (key == 'N' || key == 'n') return Flow::closeList;
+        if (key != 'Y' && key != 'y') {
+            st.keyCode = key;
+            if (key == console::keys::kF1) {
+                showHelp(ed);
+                placeCursor(ed);
+                continue;
+            }
+            if (key != console::keys::kEnter) {
+                askSaveQuestion(ed);
+                continue;
+            }
+        }
+        for (;;) {
+            saveWordList(ed);
+            if (!st.endDuplicateBlanked) break;
+            st.endDuplicateBlanked = false;
+            st.wordDeleted = false;
+            st.rowChecked = false;
+        }
+        return Flow::closeList;
+    }
+}
+
+}  // namespace editor

@@ -1,0 +1,91 @@
+// The search screen: a word typed, checked and folded, looked up from the
+// end of the list, and shown on row 1 of the editing screen when found.
+#include "console/banner.h"
+#include "editor/editor.h"
+#include "editor/find_word.h"
+#include "editor/letters.h"
+
+namespace editor {
+namespace {
+
+const std::string kEnterSymbol = "\x11\xD9";
+
+void drawSearchScreen(Editor& ed) {
+    console::Console& con = ed.io.console;
+    con.clear();
+    console::drawBanner(ed.io.screen);
+    con.locate(9, 35);
+    con.printLine("SEARCH FOR WORD");
+    con.locate(25, 1);
+    con.print("Press just the ENTER" + kEnterSymbol + " key to escape.");
+    con.locate(11, 1);
+}
+
+void refuse(console::Console& con, const std::string& first, long long number, const std::string& rest) {
+    con.newLine();
+    con.print(first);
+    if (number >= 0) con.printNumber(number);
+    con.printLine(rest);
+    con.printLine();
+}
+
+}  // namespace
+
+bool foldSearchLine(const std::string& line, std::string& folded) {
+    folded.clear();
+    for (char byte : line) {
+        std::optional<uint8_t> letter = foldTypedLetter(static_cast<uint8_t>(byte));
+        if (!letter) return false;
+        folded.push_back(static_cast<char>(*letter));
+    }
+    return true;
+}
+
+void searchDialog(Editor& ed) {
+    console::Console& con = ed.io.console;
+    EditorState& st = ed.st;
+    drawSearchScreen(ed);
+    for (;;) {
+        con.printLine("Type word and press ENTER" + kEnterSymbol + " key");
+        std::string line = con.lineInput();
+        if (line.empty()) {
+            drawEditScreen(ed);
+            return;
+        }
+        if (line.size() != st.wordLength) {
+            refuse(con, "Word must be", st.wordLength, " letters long.");
+            continue;
+        }
+        std::string word;
+        if (!foldSearchLine(line, word)) {
+            refuse(con, "Word must be A to Z letters.", -1, "");
+            continue;
+        }
+        uint32_t found = findWord(st.storeBlock.data(), st.wordLength, reinterpret_cast<const uint8_t*>(word.data()),
+                                  static_cast<uint32_t>(st.wordCount));
+        if (found == 0) {
+            con.newLine();
+            con.printLine(word + " was not found.");
+            ed.io.keyboard.flushTypeAhead();
+            con.printLine();
+            con.printLine("Search for another word (Yes or No)?");
+            uint16_t key = ed.io.keyboard.waitKey();
+            if (key == 'Y' || key == 'y') {
+                drawSearchScreen(ed);
+                continue;
+            }
+            drawEditScreen(ed);
+            return;
+        }
+        st.topOffset = static_cast<int32_t>(found - 1) * st.wordLength;
+        st.cursorRow = 1;
+        st.cursorColumn = 1;
+        con.clear();
+        con.locate(1, 32);
+        con.print(std::string(1, '\x11') + "- Found " + word);
+        drawEditScreen(ed, false);
+        return;
+    }
+}
+
+}  // namespace editor

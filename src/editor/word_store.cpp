@@ -1,0 +1,124 @@
+// The word store: the open list held exactly as its file lays it out, loaded
+// whole, and changed in place one record at a time.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "editor/editor.h"
+#include "platform/dos_error.h"
+
+namespace editor {
+namespace {
+
+// The first 12 bytes of the zero-terminated name, as the messages carry it.
+std::string nameField(const std::string& name) {
+    std::string zeroTerminated = name;
+    zeroTerminated.push_back('\0');
+    return zeroTerminated.substr(0, 12);
+}
+
+void report(Editor& ed, const std::string& text) {
+    ed.st.lastStoreMessage = text;
+    ed.io.console.writeStandardOutput(text);
+}
+
+// Opens for reading without blocking on a FIFO or device; anything but a
+// regular file is refused as the access problem DOS reports for a device.
+int openListForReading(const std::string& path, int& fd) {
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return platform::dosErrorFromErrno(errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        fd = -1;
+        return platform::kDosAccessDenied;
+    }
+    return platform::kDosOk;
+}
+
+bool readAll(int fd, uint8_t* into, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::read(fd, into + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) break;  // shorter than it was: what was read stays
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool loadWordList(Editor& ed) {
+    EditorState& st = ed.st;
+    if (!st.storeReserved) {
+        st.storeReserved = true;
+        st.storeBlock.assign(kStoreBlockBytes, 0);
+    }
+    const std::string name = nameField(st.listFileName);
+    int fd = -1;
+    int error = openListForReading(st.listFileName, fd);
+    if (error != platform::kDosOk) {
+        switch (error) {
+            case platform::kDosTooManyOpenFiles: report(ed, name + " too many open files\n\r"); break;
+            case platform::kDosAccessDenied: report(ed, name + " disk access problem\n\r"); break;
+            default:
+                st.loadFailed = true;
+                report(ed, name + " not found\n\r");
+                break;
+        }
+        return false;
+    }
+    off_t end = ::lseek(fd, 0, SEEK_END);
+    if (end < 0) {
+        report(ed, name + " file pointer error\n\r");
+        ::close(fd);
+        return false;
+    }
+    int32_t size = end >= 65536 ? kLoadLimit : static_cast<int32_t>(end);
+    st.wordCount = size / st.wordLength;
+    if (::lseek(fd, 0, SEEK_SET) < 0) {
+        report(ed, name + " file pointer error\n\r");
+        ::close(fd);
+        return false;
+    }
+    if (!readAll(fd, st.storeBlock.data(), static_cast<size_t>(size))) {
+        ::close(fd);
+        report(ed, name + " file read error\n\r");
+        return false;
+    }
+    report(ed, name + " loaded\n\r");
+    ::close(fd);
+    return true;
+}
+
+void putWord(Editor& ed, const std::string& word, int rowIndex) {
+    EditorState& st = ed.st;
+    auto offset = static_cast<uint16_t>(st.topOffset + rowIndex * st.wordLength);
+    std::memcpy(st.storeBlock.data() + offset, word.data(), st.wordLength);
+}
+
+void openGap(Editor& ed, int32_t gapOffset) {
+    EditorState& st = ed.st;
+    auto end = static_cast<uint16_t>(storeBytes(st));
+    if (gapOffset >= end) return;
+    uint8_t* base = st.storeBlock.data();
+    std::memmove(base + gapOffset + st.wordLength, base + gapOffset, end - gapOffset);
+}
+
+void closeGap(Editor& ed, int32_t gapOffset) {
+    EditorState& st = ed.st;
+    auto end = static_cast<uint16_t>(storeBytes(st));
+    int32_t count = end - gapOffset - st.wordLength;
+    if (count <= 0) return;
+    uint8_t* base = st.storeBlock.data();
+    std::memmove(base + gapOffset, base + gapOffset + st.wordLength, static_cast<size_t>(count));
+}
+
+}  // namespace editor
