@@ -205,6 +205,17 @@ TEST_F(SafeSaveTest, UnwritableDirectoryIsAccessDenied) {
     EXPECT_EQ(readBytes(path("locked/5LETTER.LST")), "FIRST");
 }
 
+TEST_F(SafeSaveTest, ReadOnlyFileSystemIsAccessDenied) {
+    if (!mountSmallDisk()) GTEST_SKIP() << "needs root and a tmpfs mount";
+    const std::string list = (mountPoint() / "5LETTER.LST").string();
+    writeBytes(list, "FIRST");
+    ASSERT_EQ(mount(nullptr, mountPoint().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    EXPECT_EQ(save(list, "AGAIN").createError, platform::kDosAccessDenied);
+    EXPECT_EQ(save((mountPoint() / "3LETTER.LST").string(), "NEW").createError,
+              platform::kDosAccessDenied);
+    EXPECT_EQ(readBytes(list), "FIRST");
+}
+
 TEST_F(SafeSaveTest, NoFreeDescriptorIsTooManyOpenFiles) {
     rlimit original {};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &original), 0);

@@ -1,0 +1,18 @@
+#pragma once
+// gridfill-lists: the command line, apart from the process around it.
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace lists {
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+// `arguments` without the program name; `in` is what FILE "-" reads.
+int runCli(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+           std::ostream& err);
+
+}  // namespace lists

@@ -1,0 +1,55 @@
+#include "lists/entry_fold.h"
+
+#include "console/cp437.h"
+#include "editor/letters.h"
+
+namespace lists {
+
+bool isDroppedCharacter(char32_t character) {
+    switch (character) {
+        case U' ':
+        case U'-':
+        case U'\'':
+        case U'.':
+        case U'\u00A0':  // no-break space
+        case U'\u2010':  // hyphen
+        case U'\u2011':  // non-breaking hyphen
+        case U'\u2019':  // right single quotation mark, the typographic apostrophe
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::optional<uint8_t> foldCharacter(char32_t character) {
+    const std::optional<uint8_t> code = console::cp437::fromUnicode(character);
+    if (!code) return std::nullopt;
+    const std::optional<uint8_t> folded = editor::foldTypedLetter(*code);
+    if (!folded || !editor::isAcceptedCharacter(*folded)) return std::nullopt;
+    return folded;
+}
+
+FoldResult foldEntryWord(std::u32string_view characters, std::string& word) {
+    word.clear();
+    FoldResult result;
+    bool allAccepted = true;
+    for (const char32_t character : characters) {
+        if (isDroppedCharacter(character)) continue;
+        ++result.length;
+        if (const std::optional<uint8_t> code = foldCharacter(character)) {
+            word.push_back(static_cast<char>(*code));
+        } else {
+            allAccepted = false;
+        }
+    }
+    if (result.length < kShortestWord) {
+        result.verdict = FoldVerdict::tooShort;
+    } else if (result.length > kLongestWord) {
+        result.verdict = FoldVerdict::tooLong;
+    } else if (!allAccepted) {
+        result.verdict = FoldVerdict::badCharacter;
+    }
+    return result;
+}
+
+}  // namespace lists

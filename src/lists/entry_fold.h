@@ -1,0 +1,33 @@
+#pragma once
+// An entry's word as a list stores it: folded exactly as the editor folds
+// typed letters, with the spaces, hyphens, apostrophes and periods of phrases
+// and abbreviations left out (ICE CREAM is ICECREAM in a grid).
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lists {
+
+constexpr size_t kShortestWord = 2;
+constexpr size_t kLongestWord = 30;
+
+enum class FoldVerdict { accepted, badCharacter, tooShort, tooLong };
+
+struct FoldResult {
+    FoldVerdict verdict = FoldVerdict::accepted;
+    size_t length = 0;  // characters after folding, the ones a list cannot hold included
+};
+
+// Characters that join the parts of a phrase and are not part of the grid word.
+bool isDroppedCharacter(char32_t character);
+
+// The CP437 code a list stores for one character, if a list can hold it.
+std::optional<uint8_t> foldCharacter(char32_t character);
+
+// Folds `characters` into `word` (CP437 bytes). A length outside 2..30 decides
+// the verdict before a character a list cannot hold does.
+FoldResult foldEntryWord(std::u32string_view characters, std::string& word);
+
+}  // namespace lists

@@ -1,0 +1,66 @@
+#include "lists/list_export.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "console/cp437.h"
+#include "lists/entry_fold.h"
+#include "lists/list_file.h"
+
+namespace lists {
+
+std::vector<size_t> presentLengths(const std::string& directory) {
+    std::vector<size_t> lengths;
+    for (size_t length = kShortestWord; length <= kLongestWord; ++length) {
+        struct stat st {};
+        if (stat(listPath(directory, length).c_str(), &st) == 0) lengths.push_back(length);
+    }
+    return lengths;
+}
+
+void exportListBytes(std::string_view bytes, size_t length, const std::string& shownName,
+                     const std::optional<long long>& score, std::ostream& out, std::ostream& err) {
+    const size_t records = bytes.size() / length;
+    std::string line;
+    for (size_t i = 0; i < records; ++i) {
+        const std::string_view record = bytes.substr(i * length, length);
+        if (!isAcceptedRecord(record)) {
+            err << "gridfill-lists: " << shownName << ": record " << i + 1
+                << " holds characters a word cannot hold; skipped\n";
+            continue;
+        }
+        line.clear();
+        for (const char byte : record) {
+            console::cp437::appendUtf8(line, console::cp437::toUnicode(static_cast<uint8_t>(byte)));
+        }
+        if (score) line += ";" + std::to_string(*score);
+        line += '\n';
+        out << line;
+    }
+    if (const size_t partial = bytes.size() % length; partial > 0) {
+        err << "gridfill-lists: " << shownName << ": trailing partial record of " << partial
+            << " bytes ignored\n";
+    }
+}
+
+bool exportLists(const ExportOptions& options, std::ostream& out, std::ostream& err) {
+    const std::vector<size_t> lengths =
+        options.lengths.empty() ? presentLengths(options.directory) : options.lengths;
+    bool allRead = true;
+    for (const size_t length : lengths) {
+        const std::string shown = displayPath(options.directory, length);
+        const ListFile file = readListFile(listPath(options.directory, length));
+        if (!file.exists || file.error != 0) {
+            err << "gridfill-lists: " << shown << ": "
+                << describeError(file.exists ? file.error : ENOENT) << '\n';
+            allRead = false;
+            continue;
+        }
+        exportListBytes(file.bytes, length, shown, options.score, out, err);
+    }
+    out.flush();
+    return allRead && static_cast<bool>(out);
+}
+
+}  // namespace lists

@@ -1,0 +1,83 @@
+#pragma once
+// Bringing the entries of text word lists into the editor's list files.
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "lists/entry_fold.h"
+
+namespace lists {
+
+struct ImportOptions {
+    std::string directory = ".";
+    std::optional<long long> minScore;
+};
+
+struct LengthTally {
+    size_t added = 0;
+    size_t present = 0;       // the list already held the word
+    size_t repeated = 0;      // an earlier entry of the input gave the word
+    size_t badCharacter = 0;  // a character no list can hold
+    size_t cut = 0;           // no room left under the limit
+    bool unreadable = false;  // the list could not be read, so nothing was added to it
+    bool saveFailed = false;  // the words were not written; the list is as it was
+    bool touched() const {
+        return unreadable || added + present + repeated + badCharacter + cut > 0;
+    }
+};
+
+struct ImportTally {
+    std::array<LengthTally, kLongestWord + 1> byLength{};
+    size_t lines = 0;
+    size_t blankLines = 0;
+    size_t tooShort = 0;
+    size_t tooLong = 0;
+    size_t belowScore = 0;
+    size_t withoutScore = 0;  // no score, or one that is not a number, under --min-score
+};
+
+class ListImport {
+public:
+    explicit ListImport(ImportOptions options);
+
+    // One line of a text list, without its line feed.
+    void addLine(std::string_view line);
+    // A whole text list: lines ended by LF (a last line without one counts).
+    void addText(std::string_view text);
+
+    // Writes every list that gained words; false when any list could not be
+    // read or written (each problem is told on `err`).
+    bool save(std::ostream& err);
+
+    const ImportTally& tally() const { return tally_; }
+
+private:
+    enum class Origin : uint8_t { list, added, cut };
+    struct Target {
+        bool loaded = false;
+        bool unreadable = false;
+        size_t words = 0;
+        size_t droppedPartial = 0;
+        std::string bytes;
+        std::unordered_map<std::string, Origin> known;
+    };
+
+    Target& targetFor(size_t length);
+    void addWord(const std::string& word);
+
+    ImportOptions options_;
+    ImportTally tally_;
+    std::array<Target, kLongestWord + 1> targets_{};
+    std::vector<std::string> problems_;
+    std::u32string characters_;
+    std::string word_;
+};
+
+void writeImportReport(const ImportTally& tally, const ImportOptions& options, std::ostream& out);
+
+}  // namespace lists
