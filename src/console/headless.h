@@ -28,18 +28,22 @@ struct ScriptEnd : std::runtime_error {
 };
 
 // Each scripted key is typed at the moment the program waits for a key, so a
-// type-ahead flush drops nothing of it; keys given with typeAhead() are
-// already waiting and a flush drops them.
+// type-ahead flush drops nothing of it. Keys given with typeAhead() are
+// already waiting; keys given with addAhead() are typed right after the key
+// before them, before the program gets to its next step; a flush drops both.
 class ScriptedKeys : public KeySource {
 public:
     ScriptedKeys() = default;
     explicit ScriptedKeys(std::vector<uint16_t> keys) { add(keys); }
     void add(const std::vector<uint16_t>& keys) {
-        for (uint16_t k : keys) script_.push_back(plainKey(k));
+        for (uint16_t k : keys) script_.push_back({plainKey(k), false});
     }
-    void addRaw(RawKey key) { script_.push_back(key); }
+    void addRaw(RawKey key) { script_.push_back({key, false}); }
     void addText(const std::string& text) {
-        for (char ch : text) script_.push_back(plainKey(static_cast<uint8_t>(ch)));
+        for (char ch : text) script_.push_back({plainKey(static_cast<uint8_t>(ch)), false});
+    }
+    void addAhead(const std::vector<uint16_t>& keys) {
+        for (uint16_t k : keys) script_.push_back({plainKey(k), true});
     }
     void typeAhead(const std::vector<uint16_t>& keys) {
         for (uint16_t k : keys) pending_.push_back(plainKey(k));
@@ -58,9 +62,13 @@ public:
             if (closeAtEnd_) return PollResult::closed;
             throw ScriptEnd();
         }
-        key = script_.front();
+        key = script_.front().key;
         script_.pop_front();
         ++keysRead;
+        while (!script_.empty() && script_.front().ahead) {
+            pending_.push_back(script_.front().key);
+            script_.pop_front();
+        }
         return PollResult::key;
     }
     void discardPending() override {
@@ -75,7 +83,11 @@ public:
     int flushed = 0;
 
 private:
-    std::deque<RawKey> script_;
+    struct Entry {
+        RawKey key;
+        bool ahead;
+    };
+    std::deque<Entry> script_;
     std::deque<RawKey> pending_;
     bool closeAtEnd_ = false;
 };
