@@ -1,0 +1,194 @@
+// Saving: what reaches the file, the cut to the limit, the drive-A loop and
+// the ESC question.
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include "editor_harness.h"
+
+namespace editor::testing {
+namespace {
+
+struct Session : EditorHarness {
+    Session(int length, const std::string& content) {
+        writeFile(std::to_string(length) + "LETTER.LST", content);
+        open(length);
+    }
+};
+
+std::string distinctWords(int count, int length) {
+    std::string all;
+    for (int i = 0; i < count; ++i) {
+        std::string w(length, 'A');
+        for (int p = length - 1, n = i; p >= 0 && n > 0; --p, n /= 26) w[p] = static_cast<char>('A' + n % 26);
+        all += w;
+    }
+    return all;
+}
+
+TEST(Save, F4WritesTheListAndKeepsTheCursor) {
+    std::string list = distinctWords(12, 5);
+    Session s(5, list);
+    s.press({keys::kDown, keys::kDown, keys::kRight, keys::kF4});
+    s.run();
+    EXPECT_EQ(readFile("5LETTER.LST"), list);
+    EXPECT_EQ(s.row(1, 32, 67), std::string("5LETTER.LST saved.                  "));
+    EXPECT_EQ(s.ed.st.cursorRow, 3);
+    EXPECT_EQ(s.ed.st.cursorColumn, 2);
+    EXPECT_EQ(s.out.data, std::string("5LETTER.LST\0 loaded\n\r", 21));
+}
+
+TEST(Save, RowOutcomesUnderF3) {
+    struct Case {
+        const char* name;
+        std::string list;
+        std::vector<uint16_t> keys;
+        const char* typed;
+        std::string file;
+    };
+    const std::vector<Case> cases = {
+        {"incomplete row deleted", "CATDOGEMU", {keys::kDown}, "CA", "CATEMU"},
+        {"blank appended word dropped", "CATDOG", {keys::kCtrlEnd}, "", "CATDOG"},
+        {"duplicate last word blanked, then dropped on the second pass", "DOGCATCAT", {keys::kEnd}, "", "DOGCAT"},
+        {"typed word reaches the file", "CATDOG", {keys::kDown}, "EM", "CATEMG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s(3, c.list);
+        s.keys.add(c.keys);
+        if (std::string(c.typed) == "CA") s.type("CA").press({keys::kDel});
+        else s.type(c.typed);
+        s.press({keys::kF3});
+        s.run();
+        EXPECT_EQ(readFile("3LETTER.LST"), c.file);
+        EXPECT_EQ(s.row(11, 1, 4), "Type");  // back at the list selection
+    }
+}
+
+TEST(Save, CutToTheLimit) {
+    struct Case {
+        int length;
+        int loadedWords;
+        int keptWords;
+    };
+    for (Case c : {Case{5, 13107, 13100}, Case{8, 8191, 8187}, Case{9, 7281, 7277}}) {
+        SCOPED_TRACE(c.length);
+        std::string list = distinctWords(c.loadedWords, c.length);
+        Session s(c.length, list);
+        s.press({keys::kF4});
+        s.run();
+        std::string file = readFile(std::to_string(c.length) + "LETTER.LST");
+        EXPECT_EQ(file.size(), static_cast<size_t>(c.keptWords) * c.length);
+        EXPECT_EQ(file, list.substr(0, file.size()));
+        EXPECT_EQ(s.ed.st.wordCount, c.keptWords);
+        EXPECT_FALSE(liesPastLastWord(s.ed.st, s.ed.st.cursorRow));
+    }
+}
+
+TEST(Save, CutUnderF4BringsACursorPastTheEndBack) {
+    std::string list = distinctWords(13107, 5);
+    Session s(5, list);
+    s.press({keys::kCtrlEnd, keys::kUp, keys::kF4});
+    s.run();
+    EXPECT_EQ(s.ed.st.wordCount, 13100);
+    EXPECT_LT(s.ed.st.topOffset / 5, 13100);
+    EXPECT_FALSE(liesPastLastWord(s.ed.st, s.ed.st.cursorRow));
+    EXPECT_EQ(s.row(1, 32, 67), std::string("5LETTER.LST saved.                  "));
+}
+
+TEST(Save, ReadOnlyListGoesToDriveAAndStaysThere) {
+    Session s(7, "ABCDEFGHIJKLMN");
+    ::chmod("7LETTER.LST", 0444);
+    s.press({keys::kF4});
+    s.type("\r");
+    s.press({keys::kDown, keys::kF4});
+    s.run();
+    EXPECT_EQ(s.out.data, std::string("7LETTER.LST\0 loaded\n\r", 21) + std::string("7LETTER.LST\0 disk access problem\n\r", 34));
+    EXPECT_EQ(readFile("7LETTER.LST"), "ABCDEFGHIJKLMN");
+    EXPECT_EQ(readFile((s.dir.path() / "drive_a" / "7LETTER.LST").string()), "ABCDEFGHIJKLMN");
+    EXPECT_EQ(s.display.bells, 1);
+    EXPECT_EQ(s.ed.st.saveTarget, "A:\\7LETTER.LST");
+    EXPECT_EQ(s.row(1, 32, 67), std::string("7LETTER.LST saved.                  "));
+    EXPECT_EQ(s.row(13, 20, 56), std::string(37, ' '));
+    EXPECT_EQ(s.word(1), "ABCDEFG");  // the page was drawn again after the failed attempt
+}
+
+TEST(Save, DriveAMissingAsksAgainUntilItIsThere) {
+    Session s(3, "CAT");
+    ::chmod("3LETTER.LST", 0444);
+    fs::remove_all(s.dir.path() / "drive_a");
+    s.press({keys::kF4});
+    s.type("\r");  // drive A still missing: asked again
+    s.run();
+    EXPECT_EQ(s.display.bells, 2);
+    EXPECT_EQ(s.row(13, 20, 55), "Place disk in drive A, press ENTER\x11\xD9");
+    EXPECT_EQ(s.row(1, 32, 56), "Disk write error!        ");
+    std::string out = s.out.data;
+    EXPECT_NE(out.find(std::string("A:\\3LETTER.L not found\n\r")), std::string::npos);
+}
+
+TEST(Save, FullDiskKeepsTheOriginalFileWhole) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    TempDirectory mountPoint;
+    if (::mount("tmpfs", mountPoint.path().c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "no tmpfs";
+    std::string list = distinctWords(1000, 30);  // 30,000 bytes
+    {
+        Session s(30, "");
+        fs::current_path(mountPoint.path());
+        writeFile("30LETTER.LST", list.substr(0, 15000));
+        writeFile("filler", std::string(40000, 'x'));
+        s.type("30\r");
+        s.press({keys::kCtrlEnd, '0', keys::kF4});  // the save needs more room than is left
+        s.run();
+        EXPECT_EQ(readFile("30LETTER.LST"), list.substr(0, 15000));
+        EXPECT_EQ(s.display.bells, 1);
+        EXPECT_EQ(s.row(1, 32, 56), "Disk write error!        ");
+        fs::current_path(s.dir.path());
+    }
+    ::umount(mountPoint.path().c_str());
+}
+
+TEST(SaveQuestion, Answers) {
+    struct Case {
+        const char* name;
+        std::vector<uint16_t> keys;
+        bool saved;
+        bool listSelection;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"n", {'n'}, false, true},
+             {"N", {'N'}, false, true},
+             {"Y", {'Y'}, true, true},
+             {"y", {'y'}, true, true},
+             {"ENTER", {keys::kEnter}, true, true},
+             {"x asks again", {'x'}, false, false},
+             {"ESC asks again", {keys::kEsc}, false, false},
+             {"x then y", {'x', 'y'}, true, true},
+         }) {
+        SCOPED_TRACE(c.name);
+        Session s(3, "CATDOG");
+        s.press({keys::kDown}).type("EMU");  // row 2 typed over; row 3 appended
+        s.press({keys::kUp, keys::kEsc});
+        s.keys.add(c.keys);
+        s.run();
+        EXPECT_EQ(readFile("3LETTER.LST") == "CATEMU", c.saved) << readFile("3LETTER.LST");
+        EXPECT_EQ(s.row(11, 1, 4) == "Type", c.listSelection);
+        if (!c.listSelection) {
+            EXPECT_EQ(s.row(1, 32, 56), "Save changes (Yes / No)? ");
+            EXPECT_EQ(s.io.screen.attribute(1, 32), 0x0A);
+            EXPECT_EQ(s.io.console.attribute(), 0x02);
+        }
+    }
+}
+
+TEST(SaveQuestion, HelpThenTheQuestionWaitsAgain) {
+    Session s(3, "CATDOG");
+    s.press({keys::kDown, '6', keys::kEsc, keys::kF1, 'q'});
+    s.run();
+    EXPECT_EQ(s.row(1, 32, 56), "Save changes (Yes / No)? ");
+    EXPECT_EQ(s.cursorRow(), 2);
+    EXPECT_EQ(s.cursorColumn(), 3);
+    EXPECT_EQ(s.word(1), "CAT");
+}
+
+}  // namespace
+}  // namespace editor::testing
