@@ -22,7 +22,10 @@ bool isDroppedCharacter(char32_t character) {
 }
 
 std::optional<uint8_t> foldCharacter(char32_t character) {
-    const std::optional<uint8_t> code = console::cp437::fromUnicode(character);
+    // Printable ASCII is its own CP437 code; spare it the table look-up.
+    const std::optional<uint8_t> code = character >= 0x20 && character < 0x7F
+                                            ? std::optional<uint8_t>(static_cast<uint8_t>(character))
+                                            : console::cp437::fromUnicode(character);
     if (!code) return std::nullopt;
     const std::optional<uint8_t> folded = editor::foldTypedLetter(*code);
     if (!folded || !editor::isAcceptedCharacter(*folded)) return std::nullopt;

@@ -17,8 +17,13 @@ std::string_view trimBlanks(std::string_view text) {
 EntryLine splitEntryLine(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     EntryLine entry;
-    const size_t separator = line.find_first_of(";\t,");
-    if (separator == std::string_view::npos) {
+    // A plain loop: find_first_of runs a memchr over the set for every byte.
+    size_t separator = 0;
+    while (separator < line.size() && line[separator] != ';' && line[separator] != '\t' &&
+           line[separator] != ',') {
+        ++separator;
+    }
+    if (separator == line.size()) {
         entry.word = line;
         return entry;
     }

@@ -34,7 +34,10 @@ void exportListBytes(std::string_view bytes, size_t length, const std::string& s
         for (const char byte : record) {
             console::cp437::appendUtf8(line, console::cp437::toUnicode(static_cast<uint8_t>(byte)));
         }
-        if (score) line += ";" + std::to_string(*score);
+        if (score) {
+            line += ';';
+            line += std::to_string(*score);
+        }
         line += '\n';
         out << line;
     }

@@ -23,7 +23,10 @@ std::string describeSaveFailure(const platform::SaveOutcome& outcome) {
 }
 
 bool isBlankLine(std::string_view line) {
-    return line.find_first_not_of(" \t\r") == std::string_view::npos;
+    for (const char c : line) {
+        if (c != ' ' && c != '\t' && c != '\r') return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -47,10 +50,11 @@ ListImport::Target& ListImport::targetFor(size_t length) {
     // shift every new record; the editor drops it at saving too.
     file.bytes.resize(target.words * length);
     target.bytes = std::move(file.bytes);
-    target.known.reserve(target.words);
+    target.known = RecordSet(length);
     for (size_t i = 0; i < target.words; ++i) {
-        target.known.emplace(target.bytes.substr(i * length, length), Origin::list);
+        target.known.insert(std::string_view(target.bytes).substr(i * length, length));
     }
+    target.knownFromList = target.known.size();
     return target;
 }
 
@@ -62,13 +66,13 @@ void ListImport::addWord(const std::string& word) {
         count.unreadable = true;
         return;
     }
-    const auto [at, isNew] = target.known.try_emplace(word, Origin::added);
-    if (!isNew) {
-        ++(at->second == Origin::list ? count.present : count.repeated);
+    // A word first met in the input, whether added or cut, is a repeat when met again.
+    const RecordSet::Insertion met = target.known.insert(word);
+    if (!met.inserted) {
+        ++(met.index < target.knownFromList ? count.present : count.repeated);
         return;
     }
     if (target.words >= wordLimitOf(length)) {
-        at->second = Origin::cut;
         ++count.cut;
         return;
     }

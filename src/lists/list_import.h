@@ -6,10 +6,10 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "lists/entry_fold.h"
+#include "lists/record_set.h"
 
 namespace lists {
 
@@ -57,14 +57,14 @@ public:
     const ImportTally& tally() const { return tally_; }
 
 private:
-    enum class Origin : uint8_t { list, added, cut };
     struct Target {
         bool loaded = false;
         bool unreadable = false;
         size_t words = 0;
         size_t droppedPartial = 0;
-        std::string bytes;
-        std::unordered_map<std::string, Origin> known;
+        std::string bytes;       // the list as it will be written
+        RecordSet known{1};      // every word met: first the list's own, then the input's
+        size_t knownFromList = 0;
     };
 
     Target& targetFor(size_t length);
