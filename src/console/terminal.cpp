@@ -1,1 +1,457 @@
 #include "console/terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/cp437.h"
+#include "console/signals.h"
+#include "console/terminal_terminfo.h"
+
+// Last, so its macros (erase, move, refresh, timeout ...) reach nothing above.
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+namespace console {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// How long the input must stay quiet before a lone ESC counts as a key.
+constexpr auto kEscapeDelay = std::chrono::milliseconds(25);
+
+// Curses colour numbers in PC order: black, blue, green, cyan, red,
+// magenta, brown, grey.
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+bool sameDevice(int a, int b) {
+    struct stat first {};
+    struct stat second {};
+    return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_rdev == second.st_rdev &&
+           S_ISCHR(first.st_mode) && S_ISCHR(second.st_mode);
+}
+
+int reopenTty(int fd, int flags) {
+    const char* name = ttyname(fd);
+    if (name == nullptr) return -1;
+    return ::open(name, flags | O_NOCTTY | O_CLOEXEC);
+}
+
+// CP437 glyphs need a UTF-8 locale for curses to write them.
+void useUtf8Locale() {
+    std::setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "C.utf8");
+}
+
+bool windowSize(int fd, int& rows, int& columns) {
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+    rows = size.ws_row;
+    columns = size.ws_col;
+    return true;
+}
+
+void writeAll(int fd, const char* bytes, size_t size) {
+    while (size > 0) {
+        ssize_t written = ::write(fd, bytes, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+}
+
+}  // namespace
+
+struct Terminal::State {
+    SCREEN* screen = nullptr;
+    FILE* out = nullptr;
+    FILE* in = nullptr;
+    termios foundModes{};
+    termios foundInputModes{};
+    bool separateInput = false;
+    std::string leaveBytes;
+    // 16: bright colours of their own; 8: bold for bright foregrounds; 0: none.
+    int colours = 0;
+
+    TextScreen shown;  // what the terminal shows now, when shownValid
+    bool shownValid = false;
+    TextScreen last;  // the last screen presented, redrawn after a resize
+    CursorView lastCursor;
+    bool haveLast = false;
+    int rows = 0;
+    int columns = 0;
+    bool noticeShown = false;
+
+    short pairFor(int foreground, int background) const {
+        int index = foreground + colours * background;
+        // Pair 0 is fixed to grey on black; black on black takes its slot.
+        if (index == 7) return 0;
+        if (index == 0) return 7;
+        return static_cast<short>(index);
+    }
+
+    void setUpColours() {
+        if (!has_colors() || start_color() == ERR) return;
+        if (COLORS >= 16 && COLOR_PAIRS >= 256) colours = 16;
+        else if (COLORS >= 8 && COLOR_PAIRS >= 64) colours = 8;
+        else return;
+        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+        for (int background = 0; background < colours; ++background) {
+            for (int foreground = 0; foreground < colours; ++foreground) {
+                short pair = pairFor(foreground, background);
+                if (pair == 0) continue;
+                init_pair(pair, cursesColour(foreground), cursesColour(background));
+            }
+        }
+    }
+
+    short cursesColour(int pc) const {
+        short base = kCursesColour[pc & 7];
+        return static_cast<short>(pc >= 8 ? base + 8 : base);
+    }
+
+    void drawCell(int row, int column, uint8_t character, uint8_t attribute) {
+        int foreground = attribute & 0x0F;
+        int background = (attribute >> 4) & 0x0F;
+        attr_t attrs = A_NORMAL;
+        short pair = 0;
+        if (colours == 16) {
+            pair = pairFor(foreground, background);
+        } else if (colours == 8) {
+            pair = pairFor(foreground & 7, background & 7);
+            if (foreground >= 8) attrs = A_BOLD;
+        } else {
+            if (foreground >= 8) attrs = A_BOLD;
+            if ((background & 7) != 0 && (foreground & 7) == 0) attrs |= A_REVERSE;
+        }
+        wchar_t text[2] = {static_cast<wchar_t>(cp437::toUnicode(character)), L'\0'};
+        cchar_t cell;
+        setcchar(&cell, text, attrs, pair, nullptr);
+        // The bottom-right corner gives ERR although it is drawn.
+        mvwadd_wch(stdscr, row - 1, column - 1, &cell);
+    }
+
+    bool tooSmall() const { return rows < kRows || columns < kColumns; }
+
+    void drawNotice() {
+        std::string notice = "Please make the terminal at least " + std::to_string(kColumns) + " x " +
+                             std::to_string(kRows) + " (it is " + std::to_string(columns) + " x " +
+                             std::to_string(rows) + ").";
+        wattrset(stdscr, A_NORMAL);
+        werase(stdscr);
+        mvwaddnstr(stdscr, 0, 0, notice.c_str(), static_cast<int>(notice.size()));
+        curs_set(0);
+        wrefresh(stdscr);
+        noticeShown = true;
+    }
+};
+
+Terminal::Terminal() : state_(std::make_unique<State>()) {}
+
+std::unique_ptr<Terminal> Terminal::open(const char* programName, std::string& error) {
+    // The screen goes where standard output goes when that is a terminal,
+    // else to standard input's terminal, else to the controlling terminal.
+    std::vector<int> owned;
+    int outFd = -1;
+    if (isatty(STDOUT_FILENO)) outFd = STDOUT_FILENO;
+    else if (isatty(STDIN_FILENO)) outFd = reopenTty(STDIN_FILENO, O_WRONLY);
+    if (outFd < 0) outFd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (outFd < 0) {
+        error = std::string(programName) + ": needs a terminal to run in (no terminal is attached)";
+        return nullptr;
+    }
+    if (outFd != STDOUT_FILENO) owned.push_back(outFd);
+    int inFd = -1;
+    if (isatty(STDIN_FILENO) && sameDevice(STDIN_FILENO, outFd)) inFd = STDIN_FILENO;
+    else inFd = reopenTty(outFd, O_RDONLY);
+    if (inFd < 0) inFd = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (inFd >= 0 && inFd != STDIN_FILENO) owned.push_back(inFd);
+    if (inFd < 0) {
+        for (int fd : owned) ::close(fd);
+        error = std::string(programName) + ": cannot read keys from the terminal: " + std::strerror(errno);
+        return nullptr;
+    }
+    std::unique_ptr<Terminal> terminal = openOn(inFd, outFd, std::getenv("TERM"), programName, error);
+    if (!terminal) {
+        for (int fd : owned) ::close(fd);
+        return nullptr;
+    }
+    terminal->ownedFds_ = owned;
+    return terminal;
+}
+
+std::unique_ptr<Terminal> Terminal::openOn(int inFd, int outFd, const char* termType, const char* programName,
+                                           std::string& error) {
+    std::string reason;
+    if (!terminfo::describes(termType, reason)) {
+        error = std::string(programName) + ": cannot use the terminal: " + reason;
+        return nullptr;
+    }
+    std::unique_ptr<Terminal> terminal(new Terminal());
+    State& state = *terminal->state_;
+    if (tcgetattr(outFd, &state.foundModes) != 0 || tcgetattr(inFd, &state.foundInputModes) != 0) {
+        error = std::string(programName) + ": cannot use the terminal: " + std::strerror(errno);
+        return nullptr;
+    }
+    state.separateInput = !sameDevice(inFd, outFd);
+    useUtf8Locale();
+    int outCopy = dup(outFd);
+    int inCopy = dup(inFd);
+    state.out = outCopy >= 0 ? fdopen(outCopy, "w") : nullptr;
+    state.in = inCopy >= 0 ? fdopen(inCopy, "r") : nullptr;
+    if (state.out != nullptr && state.in != nullptr) state.screen = newterm(termType, state.out, state.in);
+    if (state.screen == nullptr) {
+        if (state.out) std::fclose(state.out);
+        else if (outCopy >= 0) ::close(outCopy);
+        if (state.in) std::fclose(state.in);
+        else if (inCopy >= 0) ::close(inCopy);
+        state.out = state.in = nullptr;
+        error = std::string(programName) + ": cannot use the terminal of type \"" + termType + "\"";
+        return nullptr;
+    }
+    terminal->inFd_ = inFd;
+    terminal->outFd_ = outFd;
+    set_term(state.screen);
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    // Sends keypad-transmit, so the keys send what terminfo says they do;
+    // the bytes themselves are decoded here, never by curses.
+    keypad(stdscr, TRUE);
+    // Curses would cut a refresh short while keys wait to be read.
+    typeahead(-1);
+    scrollok(stdscr, FALSE);
+    idlok(stdscr, FALSE);
+    leaveok(stdscr, FALSE);
+    state.setUpColours();
+
+    std::vector<KeySequence> table = builtinSequences();
+    for (const KeySequence& entry : terminfo::currentKeySequences()) table.push_back(entry);
+    terminal->decoder_ = KeyDecoder(table);
+
+    state.leaveBytes = terminfo::currentLeaveBytes();
+    setFatalRestore(outFd, state.foundModes, state.leaveBytes.data(), state.leaveBytes.size());
+    Terminal* self = terminal.get();
+    attachTerminal({[self] { self->restore(); }, [self] { self->resume(); }, [self] { self->handleResize(); }});
+
+    if (!windowSize(outFd, state.rows, state.columns)) {
+        state.rows = LINES;
+        state.columns = COLS;
+    }
+    terminal->fullScreen_ = true;
+    werase(stdscr);
+    wrefresh(stdscr);
+    return terminal;
+}
+
+Terminal::~Terminal() {
+    restore();
+    detachTerminal();
+    clearFatalRestore();
+    if (state_->screen != nullptr) {
+        delscreen(state_->screen);
+        std::fclose(state_->out);
+        std::fclose(state_->in);
+    }
+    for (int fd : ownedFds_) ::close(fd);
+}
+
+std::vector<KeySequence> Terminal::keyTable(const char* termType) {
+    std::vector<KeySequence> table = builtinSequences();
+    for (const KeySequence& entry : terminfo::keySequences(termType)) table.push_back(entry);
+    return table;
+}
+
+void Terminal::present(const TextScreen& screen, const CursorView& cursor) {
+    State& state = *state_;
+    state.last = screen;
+    state.lastCursor = cursor;
+    state.haveLast = true;
+    if (signalsPending()) actOnSignals();
+    if (!fullScreen_) return;
+    int rows = 0;
+    int columns = 0;
+    if (windowSize(outFd_, rows, columns) && (rows != state.rows || columns != state.columns)) {
+        handleResize();
+        return;
+    }
+    if (state.tooSmall()) {
+        if (!state.noticeShown) state.drawNotice();
+        return;
+    }
+    for (int row = 1; row <= kRows; ++row) {
+        for (int column = 1; column <= kColumns; ++column) {
+            const int at = TextScreen::offset(row, column);
+            const uint8_t character = screen.bytes[at];
+            const uint8_t attribute = screen.bytes[at + 1];
+            if (state.shownValid && state.shown.bytes[at] == character && state.shown.bytes[at + 1] == attribute) {
+                continue;
+            }
+            state.drawCell(row, column, character, attribute);
+        }
+    }
+    state.shown = screen;
+    state.shownValid = true;
+    const int row = cursor.row < 1 ? 1 : cursor.row > kRows ? kRows : cursor.row;
+    const int column = cursor.column < 1 ? 1 : cursor.column > kColumns ? kColumns : cursor.column;
+    wmove(stdscr, row - 1, column - 1);
+    curs_set(cursor.visible ? 1 : 0);
+    wrefresh(stdscr);
+}
+
+void Terminal::handleResize() {
+    State& state = *state_;
+    int rows = 0;
+    int columns = 0;
+    if (windowSize(outFd_, rows, columns)) {
+        state.rows = rows;
+        state.columns = columns;
+    }
+    if (fullScreen_) redrawAll();
+}
+
+void Terminal::redrawAll() {
+    State& state = *state_;
+    if (state.rows != LINES || state.columns != COLS) resizeterm(state.rows, state.columns);
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    state.shownValid = false;
+    state.noticeShown = false;
+    if (state.tooSmall()) state.drawNotice();
+    else if (state.haveLast) present(state.last, state.lastCursor);
+    else wrefresh(stdscr);
+}
+
+void Terminal::bell() {
+    beep();
+    std::fflush(state_->out);
+}
+
+bool Terminal::readAvailable() {
+    bool any = false;
+    std::vector<RawKey> decoded;
+    for (;;) {
+        pollfd input{inFd_, POLLIN, 0};
+        int ready = poll(&input, 1, 0);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        if (input.revents & POLLNVAL) {
+            closed_ = true;
+            break;
+        }
+        char buffer[256];
+        ssize_t got = ::read(inFd_, buffer, sizeof buffer);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (got <= 0) {
+            // End of input, or the terminal hung up (EIO).
+            closed_ = true;
+            break;
+        }
+        any = true;
+        lastByte_ = Clock::now();
+        decoder_.feed(std::string_view(buffer, static_cast<size_t>(got)), decoded);
+    }
+    keys_.insert(keys_.end(), decoded.begin(), decoded.end());
+    return any;
+}
+
+void Terminal::decodeTimeouts() {
+    if (!decoder_.hasPending() || Clock::now() - lastByte_ < kEscapeDelay) return;
+    std::vector<RawKey> decoded;
+    decoder_.expire(decoded);
+    keys_.insert(keys_.end(), decoded.begin(), decoded.end());
+}
+
+PollResult Terminal::next(RawKey& key, bool wait) {
+    for (;;) {
+        if (!keys_.empty()) {
+            key = keys_.front();
+            keys_.pop_front();
+            return PollResult::key;
+        }
+        if (signalsPending()) {
+            actOnSignals();
+            continue;
+        }
+        if (closed_) return PollResult::closed;
+        readAvailable();
+        if (closed_) {
+            std::vector<RawKey> decoded;
+            decoder_.expire(decoded);
+            keys_.insert(keys_.end(), decoded.begin(), decoded.end());
+            continue;
+        }
+        decodeTimeouts();
+        if (!keys_.empty()) continue;
+        if (!wait) return PollResult::none;
+
+        int timeout = -1;
+        if (decoder_.hasPending()) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(kEscapeDelay - (Clock::now() - lastByte_));
+            timeout = left.count() < 1 ? 1 : static_cast<int>(left.count());
+        }
+        pollfd watched[2] = {{inFd_, POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};
+        int count = watched[1].fd >= 0 ? 2 : 1;
+        if (poll(watched, static_cast<nfds_t>(count), timeout) < 0 && errno != EINTR) {
+            closed_ = true;
+        }
+    }
+}
+
+void Terminal::discardPending() {
+    decoder_.clear();
+    keys_.clear();
+    tcflush(inFd_, TCIFLUSH);
+    // Whatever arrived between the flush and now goes too.
+    readAvailable();
+    decoder_.clear();
+    keys_.clear();
+}
+
+void Terminal::restore() {
+    if (!fullScreen_) return;
+    fullScreen_ = false;
+    State& state = *state_;
+    clearFatalRestore();
+    curs_set(1);
+    endwin();
+    std::fflush(state.out);
+    // Curses keeps its own idea of the modes it found; put back exactly ours.
+    tcsetattr(outFd_, TCSADRAIN, &state.foundModes);
+    if (state.separateInput) tcsetattr(inFd_, TCSADRAIN, &state.foundInputModes);
+}
+
+void Terminal::resume() {
+    State& state = *state_;
+    if (state.screen == nullptr) return;
+    // After a stop of our own the terminal was restored; after one by
+    // someone else it was not, but the shell may have changed the modes.
+    reset_prog_mode();
+    keypad(stdscr, TRUE);
+    fullScreen_ = true;
+    setFatalRestore(outFd_, state.foundModes, state.leaveBytes.data(), state.leaveBytes.size());
+    handleResize();
+}
+
+TerminalStandardOutput::TerminalStandardOutput(const Terminal* terminal) {
+    isTerminal_ = isatty(STDOUT_FILENO) && (terminal == nullptr || sameDevice(STDOUT_FILENO, terminal->outputFd()));
+}
+
+void TerminalStandardOutput::write(const char* bytes, size_t size) { writeAll(STDOUT_FILENO, bytes, size); }
+
+}  // namespace console

@@ -16,8 +16,9 @@
 // so tests may run side by side and never touch the user's tmux. The status
 // line is off, so all rows of the pane are the program's. The program runs
 // under /bin/sh, which records `stty -a` just before it starts and just
-// after it ends, and the pane stays after the program ends, so its last
-// picture and exit status can still be read.
+// after it ends, and the pane stays open after the program ends, so the
+// terminal can be examined as the program left it (screen, cursor,
+// alternate screen) and its exit status read.
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -149,8 +150,10 @@ public:
         script += command + "; ";
         script += "status=$?; ";
         script += "stty -a > " + shellQuote(dir + "/stty.after") + " 2>&1; ";
-        script += "echo $status > " + shellQuote(dir + "/status"); 
-        script += "; exit $status";
+        script += "echo $status > " + shellQuote(dir + "/status") + "; ";
+        // The pane stays alive, so the terminal can be examined as the
+        // program left it (cursor, alternate screen, modes).
+        script += "exec sleep 86400";
         CommandResult result = tmux({"start-server", ";",                          //
                                      "set", "-g", "exit-empty", "off", ";",          //
                                      "set", "-g", "status", "off", ";",              //

@@ -1,0 +1,86 @@
+#include "console/terminal_terminfo.h"
+
+#include <unistd.h>
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <term.h>
+
+namespace console::terminfo {
+namespace {
+
+// Drops the $<n> delays: the bytes are written straight to the tty.
+std::string withoutPadding(const char* text) {
+    std::string out;
+    for (const char* p = text; *p; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char* end = p + 2;
+            while (*end && *end != '>') ++end;
+            if (*end == '>') {
+                p = end;
+                continue;
+            }
+        }
+        out.push_back(*p);
+    }
+    return out;
+}
+
+std::string stringCapability(const char* name) {
+    char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+    return withoutPadding(value);
+}
+
+// Loads termType as the current terminfo entry for the duration of `use`,
+// then puts back whatever was current.
+template <typename Use>
+bool withEntry(const char* termType, std::string& reason, Use use) {
+    TERMINAL* previous = cur_term;
+    int status = 0;
+    int fd = isatty(STDOUT_FILENO) ? STDOUT_FILENO : -1;
+    if (setupterm(termType, fd, &status) != OK) {
+        if (cur_term != previous) set_curterm(previous);
+        reason = status == -1 ? "the terminfo database cannot be found"
+                              : "the terminal type \"" + std::string(termType) + "\" is not known";
+        return false;
+    }
+    TERMINAL* loaded = cur_term;
+    use();
+    set_curterm(previous);
+    del_curterm(loaded);
+    return true;
+}
+
+}  // namespace
+
+bool describes(const char* termType, std::string& reason) {
+    if (termType == nullptr || *termType == '\0') {
+        reason = "TERM is not set";
+        return false;
+    }
+    return withEntry(termType, reason, [] {});
+}
+
+std::vector<KeySequence> currentKeySequences() {
+    std::vector<KeySequence> table;
+    for (const TerminfoKey& entry : terminfoCapabilities()) {
+        std::string bytes = stringCapability(entry.capability);
+        if (!bytes.empty()) table.push_back({bytes, entry.key});
+    }
+    return table;
+}
+
+std::vector<KeySequence> keySequences(const char* termType) {
+    std::vector<KeySequence> table;
+    std::string reason;
+    withEntry(termType, reason, [&] { table = currentKeySequences(); });
+    return table;
+}
+
+std::string currentLeaveBytes() {
+    return stringCapability("rmkx") + stringCapability("sgr0") + stringCapability("rmcup") +
+           stringCapability("cnorm");
+}
+
+}  // namespace console::terminfo

@@ -1,0 +1,57 @@
+// Test-only program for the terminal end-to-end tests: shows each key it
+// reads as its DOS code (and its Num Lock code), and appends the same line to
+// the log file named by its argument. Ctrl-Q ends it.
+#include <cstdio>
+#include <string>
+
+#include "console/io.h"
+#include "console/signals.h"
+#include "console/terminal.h"
+
+namespace {
+
+std::string hex4(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", value & 0xFFFFu);
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    console::installSignalHandlers();
+    std::string error;
+    auto terminal = console::Terminal::open("terminal_key_echo", error);
+    if (!terminal) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::FILE* log = argc > 1 ? std::fopen(argv[1], "a") : nullptr;
+    console::TerminalStandardOutput out(terminal.get());
+    console::Io io(*terminal, *terminal, out);
+    io.console.clear();
+    io.console.printLine("KEY ECHO READY");
+    io.console.printLine(out.isTerminal() ? "stdout is the terminal" : "stdout is redirected");
+    int row = 3;
+    for (;;) {
+        io.present();
+        console::RawKey key;
+        console::PollResult result = terminal->next(key, true);
+        if (result == console::PollResult::closed) return 2;
+        if (result != console::PollResult::key) continue;
+        std::string line = "key " + hex4(key.code) + " " + hex4(key.numLockCode);
+        if (log) {
+            std::fprintf(log, "%s\n", line.c_str());
+            std::fflush(log);
+        }
+        if (key.code == 17) break;
+        if (row > console::kRows) row = 3;
+        io.console.locate(row, 1);
+        io.console.print(line + "    ");
+        io.console.locate(row, 1);
+        ++row;
+    }
+    if (log) std::fclose(log);
+    terminal->restore();
+    return 0;
+}
