@@ -232,6 +232,23 @@ TEST_F(SafeSaveTest, NoFreeDescriptorIsTooManyOpenFiles) {
     EXPECT_TRUE(namesIn(dir_).empty());
 }
 
+TEST_F(SafeSaveTest, AFileSizeLimitIsAFailedWriteNotAKilledProgram) {
+    const std::string list = path("5LETTER.LST");
+    writeBytes(list, "APPLE");
+    rlimit original {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
+    rlimit low = original;
+    low.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+    const platform::SaveOutcome outcome = save(list, std::string(8192, 'Z'));
+    setrlimit(RLIMIT_FSIZE, &original);
+
+    EXPECT_EQ(outcome.createError, 0);
+    EXPECT_TRUE(outcome.writeFailed);
+    EXPECT_EQ(readBytes(list), "APPLE");
+    EXPECT_EQ(namesIn(dir_), std::set<std::string>{"5LETTER.LST"});
+}
+
 TEST_F(SafeSaveTest, FullDiskKeepsTheOldFileIntact) {
     if (!mountSmallDisk()) GTEST_SKIP() << "needs root and a tmpfs mount";
     const std::string list = (mountPoint() / "5LETTER.LST").string();
