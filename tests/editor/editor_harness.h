@@ -94,6 +94,23 @@ struct EditorHarness {
         }
     }
 
+    // Opens a list straight into the key loop with the cursor on `row`,
+    // without leaving the rows above it (so no line-leave check runs).
+    void edit(int length, const std::string& content, int row = 1) {
+        writeFile(std::to_string(length) + "LETTER.LST", content);
+        ed.st.wordLength = static_cast<uint16_t>(length);
+        ed.st.listFileName = std::to_string(length) + "LETTER.LST";
+        ed.st.saveTarget = ed.st.listFileName;
+        console::setUpTextMode(io);
+        loadWordList(ed);
+        ed.st.cursorRow = row;
+        try {
+            editList(ed);
+        } catch (const console::ScriptEnd&) {
+            scriptEnded = true;
+        }
+    }
+
     std::string row(int r, int first = 1, int last = 80) const { return io.screen.rowText(r, first, last); }
     std::string word(int r) const { return row(r, 1, ed.st.wordLength); }
     std::string message() const { return row(1, 32, 70); }
