@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "editor/editor.h"
+
 namespace lists {
 
 // The most a list may hold, as the editor enforces it while editing and at saving.
-constexpr size_t kListByteLimit = 65500;
+constexpr size_t kListByteLimit = static_cast<size_t>(editor::kStoreLimit);
 
 constexpr size_t wordLimitOf(size_t length) { return kListByteLimit / length; }
 
