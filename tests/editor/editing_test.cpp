@@ -212,7 +212,9 @@ TEST(LineLeave, BlankRows) {
         std::string store = s.store();
         ASSERT_EQ(store.size(), c.store.size());
         for (size_t i = 0; i < store.size(); ++i) {
-            if (c.store[i] != '.') EXPECT_EQ(store[i], c.store[i]) << i;
+            if (c.store[i] != '.') {
+                EXPECT_EQ(store[i], c.store[i]) << i;
+            }
         }
         EXPECT_EQ(s.cursorRow(), c.row);
         EXPECT_EQ(s.message() == padded(kIncompleteWord, 39), c.message) << s.message();

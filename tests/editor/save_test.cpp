@@ -55,8 +55,8 @@ TEST(Save, RowOutcomesUnderF3) {
         SCOPED_TRACE(c.name);
         Session s(3, c.list);
         s.keys.add(c.keys);
-        if (std::string(c.typed) == "CA") s.type("CA").press({keys::kDel});
-        else s.type(c.typed);
+        s.type(c.typed);
+        if (std::string(c.typed) == "CA") s.press({keys::kDel});
         s.press({keys::kF3});
         s.run();
         EXPECT_EQ(readFile("3LETTER.LST"), c.file);
