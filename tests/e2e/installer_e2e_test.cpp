@@ -1,0 +1,150 @@
+// The real install program in tmux, over temporary drive directories.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "e2e/tmux_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kInstall = std::string(GRIDFILL_BIN_DIR) + "/install";
+
+void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// A stand-in for the product's main program: notes where it was started and
+// which disk it came from.
+void writeMenu(const fs::path& path, const std::string& disk) {
+    writeFile(path, "#!/bin/sh\necho \"" + disk + " $(pwd)\" > \"$MENU_MARKER\"\n");
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+}
+
+struct InstallerE2e : ::testing::Test {
+    fs::path root;
+    fs::path floppy;
+    fs::path hard;
+    fs::path marker;
+    e2e::TmuxSession tmux;
+
+    void SetUp() override {
+        char pattern[] = "/tmp/installer-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = fs::canonical(pattern);
+        floppy = root / "floppy";
+        hard = root / "hard";
+        marker = root / "menu-started";
+        fs::create_directories(floppy);
+        fs::create_directories(hard);
+        fs::create_directories(root / "elsewhere");
+    }
+    void TearDown() override {
+        tmux.kill();
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    bool start(const fs::path& workingDir) {
+        if (!fs::exists(kInstall)) {
+            ADD_FAILURE() << kInstall << " has not been built";
+            return false;
+        }
+        return tmux.start(e2e::shellQuote(kInstall), workingDir.string(),
+                          {{"GRIDFILL_DRIVE_A", floppy.string()},
+                           {"GRIDFILL_DRIVE_C", hard.string()},
+                           {"XDG_DATA_HOME", (root / "data").string()},
+                           {"MENU_MARKER", marker.string()}});
+    }
+    std::string failureText() const { return "screen:\n" + tmux.screenText(); }
+};
+
+TEST_F(InstallerE2e, CopiesBothDisksAndStartsMenuInTheNewDirectory) {
+    writeMenu(floppy / "MENU.EXE", "disk1");
+    writeFile(floppy / "ONE.DAT", "first disk");
+    ASSERT_TRUE(start(root / "elsewhere"));
+    ASSERT_TRUE(tmux.waitFor("INSTALL GRIDFILL Ver. 2.2")) << failureText();
+    tmux.sendKeys({"Enter"});
+    // Started outside the floppy: the source drive is asked for.
+    ASSERT_TRUE(tmux.waitFor("Type the letter of the source floppy drive: A")) << failureText();
+    EXPECT_EQ(tmux.cursor(), std::make_pair(9, 62));
+    tmux.sendKeys({"Enter"});
+    ASSERT_TRUE(tmux.waitFor("Type the letter of the destination hard drive: C")) << failureText();
+    EXPECT_NE(tmux.row(11).find("destination hard drive: C"), std::string::npos) << failureText();
+    tmux.sendKeys({"Enter"});
+    ASSERT_TRUE(tmux.waitFor("in a directory called C:\\VURUZOZE.")) << failureText();
+    tmux.sendKeys({"Enter"});
+    ASSERT_TRUE(tmux.waitFor("Place disk # 2 into drive A: and press the ENTER")) << failureText();
+    EXPECT_NE(tmux.row(9).find("Place disk # 2 into drive A: and press the ENTER\u25C4\u2518 key to continue."),
+              std::string::npos)
+        << failureText();
+
+    const fs::path installed = hard / "VURUZOZE";
+    EXPECT_EQ(e2e::readWholeFile(installed / "ONE.DAT"), "first disk");
+    // Disk 2 goes into the drive.
+    fs::remove(floppy / "ONE.DAT");
+    fs::remove(floppy / "MENU.EXE");
+    writeMenu(floppy / "MENU.EXE", "disk2");
+    writeFile(floppy / "TWO.DAT", "second disk");
+    tmux.sendKeys({"Enter"});
+    ASSERT_TRUE(tmux.waitFor("key to start GRIDFILL, or ESC key to quit.")) << failureText();
+    EXPECT_EQ(e2e::readWholeFile(installed / "TWO.DAT"), "second disk");
+    EXPECT_EQ(e2e::readWholeFile(installed / "ONE.DAT"), "first disk");
+
+    tmux.sendKeys({"Enter"});
+    std::optional<int> status = tmux.waitForExit();
+    ASSERT_TRUE(status.has_value()) << failureText();
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(e2e::readWholeFile(marker), "disk2 " + installed.string() + "\n");
+    EXPECT_EQ(tmux.sttyBefore(), tmux.sttyAfter());
+    EXPECT_FALSE(tmux.alternateScreen());
+}
+
+TEST_F(InstallerE2e, StartedFromTheFloppyAsksOnlyForTheDestinationAndQuitsWithTheClosingMessage) {
+    ASSERT_TRUE(start(floppy));
+    ASSERT_TRUE(tmux.waitFor("INSTALL GRIDFILL Ver. 2.2")) << failureText();
+    tmux.sendKeys({"Enter"});
+    ASSERT_TRUE(tmux.waitFor("Type the letter of the destination hard drive: C")) << failureText();
+    EXPECT_EQ(tmux.row(9), std::string(80, ' ')) << failureText();
+    EXPECT_NE(tmux.row(10).find("Type the letter of the destination hard drive: C"), std::string::npos)
+        << failureText();
+    EXPECT_EQ(tmux.cursor(), std::make_pair(10, 63));
+    EXPECT_EQ(tmux.screenText().find("source floppy drive"), std::string::npos);
+    tmux.sendKeys({"Escape"});
+    ASSERT_TRUE(tmux.waitFor("Quit installing and return to DOS (Yes or No)?")) << failureText();
+    tmux.sendText("y");
+    std::optional<int> status = tmux.waitForExit();
+    ASSERT_TRUE(status.has_value()) << failureText();
+    EXPECT_EQ(*status, 0);
+    // Written again on the normal screen, so it is still there.
+    EXPECT_TRUE(tmux.waitFor("            Use DISKCOPY A: to make backup copies of GRIDFILL disks.")) << failureText();
+    EXPECT_EQ(tmux.sttyBefore(), tmux.sttyAfter());
+    EXPECT_FALSE(fs::exists(hard / "VURUZOZE"));
+}
+
+TEST_F(InstallerE2e, MissingMenuIsReportedAfterTheTerminalIsRestored) {
+    writeFile(floppy / "ONE.DAT", "no program on this disk");
+    ASSERT_TRUE(start(root / "elsewhere"));
+    ASSERT_TRUE(tmux.waitFor("INSTALL GRIDFILL Ver. 2.2")) << failureText();
+    tmux.sendKeys({"Enter"});
+    ASSERT_TRUE(tmux.waitFor("source floppy drive")) << failureText();
+    tmux.sendKeys({"Enter"});
+    ASSERT_TRUE(tmux.waitFor("destination hard drive")) << failureText();
+    tmux.sendKeys({"Enter"});
+    ASSERT_TRUE(tmux.waitFor("about to be installed")) << failureText();
+    tmux.sendKeys({"Enter"});
+    ASSERT_TRUE(tmux.waitFor("Place disk # 2")) << failureText();
+    tmux.sendKeys({"Enter"});
+    ASSERT_TRUE(tmux.waitFor("start GRIDFILL")) << failureText();
+    tmux.sendKeys({"Enter"});
+    std::optional<int> status = tmux.waitForExit();
+    ASSERT_TRUE(status.has_value()) << failureText();
+    EXPECT_EQ(*status, 1);
+    EXPECT_TRUE(tmux.waitFor("install: MENU.EXE: file not found (No such file or directory)")) << failureText();
+    EXPECT_EQ(tmux.sttyBefore(), tmux.sttyAfter());
+    EXPECT_EQ(e2e::readWholeFile(hard / "VURUZOZE" / "ONE.DAT"), "no program on this disk");
+}
+
+}  // namespace
