@@ -31,9 +31,10 @@ std::vector<KeySequence> buildBuiltins() {
     const int vt220Number[13] = {0, 11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
     for (int n = 1; n <= 12; ++n) plain(csi + std::to_string(vt220Number[n]) + "~", f[n]);
     for (int n = 1; n <= 5; ++n) plain(csi + "[" + std::string(1, static_cast<char>('A' + n - 1)), f[n]);
-    // Shift-F10: xterm's modifier form. (rxvt's CSI 34 ~ is the Linux
-    // console's Shift-F8, so that one comes only from the TERM's kf22.)
+    // Shift-F10: xterm's modifier form, and F20, which Shift-F10 gives on
+    // the Linux console and in rxvt (Shift-F1 there is F11).
     plain(csi + "21;2~", kShiftF10);
+    plain(csi + "34~", kShiftF10);
 
     // Cursor keys in both modes.
     const struct {

@@ -76,6 +76,7 @@ const SequenceCase kSequences[] = {
     {"\x1b[24~", plain(0x8600)},
     // Shift-F10
     {"\x1b[21;2~", plain(kShiftF10)},
+    {"\x1b[34~", plain(kShiftF10)},
     // Home, End
     {"\x1b[H", plain(kHome)},
     {"\x1bOH", plain(kHome)},
@@ -354,13 +355,13 @@ TEST_F(KeyDecoderTest, ClearDropsAHalfReadSequence) {
 
 TEST(KeyDecoderTable, LaterEntriesReplaceEarlierOnesAndSingleBytesStayFixed) {
     KeyDecoder decoder(builtinSequences());
-    decoder.add({"\x1b[34~", plainKey(kShiftF10)});  // rxvt's kf22
+    decoder.add({"\x1b[24$", plainKey(kShiftF10)});  // rxvt's kf22
     decoder.add({"\x1b[1~", plainKey(kIns)});
     decoder.add({"\x7f", plainKey(kDel)});
     decoder.add({"\x1b\t", plainKey(kShiftTab)});  // the Linux console's kcbt
-    EXPECT_EQ(feedOnly(decoder, "\x1b[34~\x1b[1~\x7f\x1b\t"),
+    EXPECT_EQ(feedOnly(decoder, "\x1b[24$\x1b[1~\x7f\x1b\t"),
               (Keys{plain(kShiftF10), plain(kIns), plain(kBackspace), plain(kShiftTab)}));
-    ASSERT_NE(decoder.lookup("\x1b[34~"), nullptr);
+    ASSERT_NE(decoder.lookup("\x1b[24$"), nullptr);
     EXPECT_EQ(decoder.lookup("\x7f"), nullptr);
 }
 

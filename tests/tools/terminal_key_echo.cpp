@@ -1,6 +1,9 @@
 // Test-only program for the terminal end-to-end tests: shows each key it
 // reads as its DOS code (and its Num Lock code), and appends the same line to
-// the log file named by its argument. Ctrl-Q ends it.
+// the log file named by its argument. Ctrl-Q ends it; Ctrl-X crashes it
+// (a real segmentation fault), for the fatal-signal tests.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -32,6 +35,12 @@ int main(int argc, char** argv) {
     io.console.clear();
     io.console.printLine("KEY ECHO READY");
     io.console.printLine(out.isTerminal() ? "stdout is the terminal" : "stdout is redirected");
+    // The bottom-right cell, which must be drawn without scrolling.
+    io.screen.setCell(console::kRows, console::kColumns, '#', console::kAttrGrey);
+    if (log) {
+        std::fprintf(log, "ready %d\n", static_cast<int>(getpid()));
+        std::fflush(log);
+    }
     int row = 3;
     for (;;) {
         io.present();
@@ -45,7 +54,11 @@ int main(int argc, char** argv) {
             std::fflush(log);
         }
         if (key.code == 17) break;
-        if (row > console::kRows) row = 3;
+        if (key.code == 24) {
+            volatile int* volatile nowhere = nullptr;
+            *nowhere = 1;
+        }
+        if (row >= console::kRows) row = 3;
         io.console.locate(row, 1);
         io.console.print(line + "    ");
         io.console.locate(row, 1);
