@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -265,8 +266,10 @@ protected:
             setFatalRestore(slave, found, kLeave, sizeof kLeave - 1);
             setFatalHook([](int caught) { report(caught == SIGSEGV ? "hook SEGV" : "hook"); });
             if (realFault) {
-                volatile int* volatile nowhere = nullptr;
-                *nowhere = 1;
+                // A page nobody may touch: a true fault, which no sanitizer check
+                // turns into a report of its own first.
+                void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                *static_cast<volatile int*>(page) = 1;
             }
             raise(signal);
             report(";survived");

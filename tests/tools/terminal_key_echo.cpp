@@ -2,6 +2,7 @@
 // reads as its DOS code (and its Num Lock code), and appends the same line to
 // the log file named by its argument. Ctrl-Q ends it; Ctrl-X crashes it
 // (a real segmentation fault), for the fatal-signal tests.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -55,8 +56,10 @@ int main(int argc, char** argv) {
         }
         if (key.code == 17) break;
         if (key.code == 24) {
-            volatile int* volatile nowhere = nullptr;
-            *nowhere = 1;
+            // A page nobody may touch: a true fault, which no sanitizer check
+            // turns into a report of its own first.
+            void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            *static_cast<volatile int*>(page) = 1;
         }
         if (row >= console::kRows) row = 3;
         io.console.locate(row, 1);
