@@ -210,6 +210,19 @@ void actOnSignals() {
     }
 }
 
+void requestStop() {
+    // A process group without job control (an orphaned one, such as the
+    // session leader's) would have its stop dropped by the kernel; so here.
+    if (getpgrp() == getsid(0)) return;
+    if (!gInstalled) {
+        suspend();
+        return;
+    }
+    // The whole job, as the terminal's own suspend character does; our
+    // handler then stops us at the next safe point.
+    kill(0, SIGTSTP);
+}
+
 void setFatalRestore(int fd, const termios& modes, const char* bytes, size_t size) {
     gFatal.armed = false;
     gFatal.fd = fd;

@@ -59,6 +59,9 @@ int signalWakeFd();
 bool signalsPending();
 // The safe point: acts on whatever has arrived.
 void actOnSignals();
+// The suspend key typed in raw mode, where the terminal raises no signal:
+// stops the job as the terminal would (not when there is no job control).
+void requestStop();
 
 // What the fatal-signal handler writes to leave full screen: the tty modes as
 // found (restored on fd) and bytes that leave the alternate screen and show

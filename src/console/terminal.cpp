@@ -225,6 +225,12 @@ std::unique_ptr<Terminal> Terminal::openOn(int inFd, int outFd, const char* term
     }
     terminal->inFd_ = inFd;
     terminal->outFd_ = outFd;
+    // Raw mode turns the suspend character into a plain byte; it still
+    // suspends, where the terminal had it doing so.
+    const cc_t suspend = state.foundInputModes.c_cc[VSUSP];
+    if ((state.foundInputModes.c_lflag & ISIG) && suspend != _POSIX_VDISABLE && suspend < 32) {
+        terminal->suspendKey_ = suspend;
+    }
     set_term(state.screen);
     raw();
     noecho();
@@ -382,6 +388,10 @@ PollResult Terminal::next(RawKey& key, bool wait) {
         if (!keys_.empty()) {
             key = keys_.front();
             keys_.pop_front();
+            if (suspendKey_ != 0 && key.code == suspendKey_) {
+                requestStop();
+                continue;
+            }
             return PollResult::key;
         }
         if (signalsPending()) {

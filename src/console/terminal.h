@@ -70,6 +70,8 @@ private:
     std::vector<int> ownedFds_;
     bool fullScreen_ = false;
     bool closed_ = false;
+    // The key that suspends the program (Ctrl-Z), or 0.
+    uint16_t suspendKey_ = 0;
     KeyDecoder decoder_;
     std::deque<RawKey> keys_;
     std::chrono::steady_clock::time_point lastByte_{};

@@ -263,6 +263,39 @@ TEST_F(TerminalSignalE2eTest, StopRestoresTheTerminalAndContinueRedraws) {
     expectRestored();
 }
 
+TEST_F(TerminalSignalE2eTest, CtrlZSuspendsToAJobControlShellAndFgResumes) {
+    if (e2e::runCommand({"bash", "--version"}).status != 0) GTEST_SKIP() << "bash is not installed";
+    ASSERT_TRUE(tmux.start("bash --norc --noprofile -i", "/tmp", {{"TERM", "tmux-256color"}, {"PS1", "PROMPT$ "}}));
+    ASSERT_TRUE(tmux.waitFor("PROMPT$"));
+    const std::string log = (tmux.stateDir() / "keys.log").string();
+    tmux.sendText(e2e::shellQuote(kKeyEcho) + " " + e2e::shellQuote(log));
+    tmux.sendKeys({"Enter"});
+    ASSERT_TRUE(tmux.waitFor("KEY ECHO READY")) << tmux.screenText();
+    tmux.sendKeys({"C-z"});
+    ASSERT_TRUE(tmux.waitFor("Stopped")) << tmux.screenText();
+    EXPECT_FALSE(tmux.alternateScreen());
+    EXPECT_TRUE(tmux.cursorVisible());
+    tmux.sendText("fg");
+    tmux.sendKeys({"Enter"});
+    ASSERT_TRUE(tmux.waitFor("KEY ECHO READY")) << tmux.screenText();
+    EXPECT_TRUE(tmux.alternateScreen());
+    tmux.sendKeys({"F4"});
+    EXPECT_TRUE(tmux.waitFor("key 3E00 3E00")) << tmux.screenText();
+    tmux.sendKeys({"C-q"});
+    EXPECT_TRUE(tmux.waitUntil([&] { return !tmux.alternateScreen(); }));
+    EXPECT_EQ(lines(e2e::readWholeFile(log)).back(), keyLine(17)) << "Ctrl-Z itself is no key";
+    EXPECT_EQ(lines(e2e::readWholeFile(log)).size(), 3u);
+}
+
+TEST_F(TerminalSignalE2eTest, WithoutJobControlCtrlZIsDropped) {
+    startReady();
+    tmux.sendKeys({"C-z"});
+    tmux.sendText("k");
+    ASSERT_TRUE(echo.waitForKeys(1));
+    EXPECT_EQ(echo.keys(), std::vector<std::string>{keyLine('k')});
+    EXPECT_TRUE(tmux.alternateScreen());
+}
+
 TEST_F(TerminalSignalE2eTest, ACrashRestoresTheTerminal) {
     startReady();
     tmux.sendKeys({"C-x"});
