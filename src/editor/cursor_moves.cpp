@@ -141,9 +141,7 @@ Flow pageDownHandler(Editor& ed) {
     return finishKey(ed);
 }
 
-// Moves a page that reaches past the end of the list so the last word is on
-// row 25, or to the start when the whole list fits.
-static void showEndOfListOnPage(Editor& ed) {
+void showEndOfListOnPage(Editor& ed) {
     EditorState& st = ed.st;
     if (st.wordCount < kPageRows) {
         st.cursorRow = st.wordCount;

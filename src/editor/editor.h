@@ -120,6 +120,9 @@ Flow pageDownHandler(Editor& ed);
 Flow bottomRowHandler(Editor& ed);
 Flow endOfListHandler(Editor& ed);
 void clampLastPage(Editor& ed);
+// Moves a page that reaches past the end of the list so the last word is on
+// row 25, or to the start when the whole list fits.
+void showEndOfListOnPage(Editor& ed);
 
 // word entry and line-leave rules
 bool typeCharacter(Editor& ed);

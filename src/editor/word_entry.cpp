@@ -60,17 +60,7 @@ void deleteWord(Editor& ed) {
     st.wordCount = std::max(1, st.wordCount - 1);
     if (st.topOffset / st.wordLength == st.wordCount) {
         st.cursorRow = kPageRows;
-        if (st.wordCount < kPageRows) {
-            st.cursorRow = st.wordCount;
-            st.topOffset = 0;
-            placeCursor(ed);
-            drawPage(ed);
-        }
-        if (st.wordCount - st.topOffset / st.wordLength < kPageRows && st.wordCount > kPageRows - 1) {
-            st.topOffset = (st.wordCount - kPageRows) * st.wordLength;
-            placeCursor(ed);
-            drawPage(ed);
-        }
+        showEndOfListOnPage(ed);
     }
     if (liesPastLastWord(st, row) && (st.keyCode == console::keys::kF4 || st.keyCode == console::keys::kF9)) {
         st.cursorRow -= 1;

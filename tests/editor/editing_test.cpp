@@ -4,14 +4,6 @@
 namespace editor::testing {
 namespace {
 
-// A harness with list `length` holding `content`, opened, then `script`.
-struct Session : EditorHarness {
-    Session(int length, const std::string& content) {
-        writeFile(std::to_string(length) + "LETTER.LST", content);
-        open(length);
-    }
-};
-
 TEST(RoadOfOneKey, TypingTheLastLetterStoresTheWordAndAppendsABlankRow) {
     Session s(3, "   ");
     s.type("cat");

@@ -122,6 +122,14 @@ struct EditorHarness {
     int cursorColumn() const { return io.console.column(); }
 };
 
+// A harness with list `length` holding `content`, opened from the prompt.
+struct Session : EditorHarness {
+    Session(int length, const std::string& content) {
+        writeFile(std::to_string(length) + "LETTER.LST", content);
+        open(length);
+    }
+};
+
 inline std::string padded(const std::string& text, size_t width) {
     std::string t = text;
     t.resize(width, ' ');

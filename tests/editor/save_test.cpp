@@ -8,13 +8,6 @@
 namespace editor::testing {
 namespace {
 
-struct Session : EditorHarness {
-    Session(int length, const std::string& content) {
-        writeFile(std::to_string(length) + "LETTER.LST", content);
-        open(length);
-    }
-};
-
 std::string distinctWords(int count, int length) {
     std::string all;
     for (int i = 0; i < count; ++i) {

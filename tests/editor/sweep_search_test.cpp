@@ -4,13 +4,6 @@
 namespace editor::testing {
 namespace {
 
-struct Session : EditorHarness {
-    Session(int length, const std::string& content) {
-        writeFile(std::to_string(length) + "LETTER.LST", content);
-        open(length);
-    }
-};
-
 TEST(Sweep, WhichCopySurvives) {
     struct Case {
         const char* name;
