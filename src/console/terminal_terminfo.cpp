@@ -59,7 +59,10 @@ bool describes(const char* termType, std::string& reason) {
         reason = "TERM is not set";
         return false;
     }
-    return withEntry(termType, reason, [] {});
+    bool placesCursor = false;
+    if (!withEntry(termType, reason, [&] { placesCursor = !stringCapability("cup").empty(); })) return false;
+    if (!placesCursor) reason = "the terminal type \"" + std::string(termType) + "\" cannot place the cursor";
+    return placesCursor;
 }
 
 std::vector<KeySequence> currentKeySequences() {

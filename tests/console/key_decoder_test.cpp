@@ -149,6 +149,8 @@ const SequenceCase kSequences[] = {
     {"\x1bOM", plain(kEnter)},
 };
 
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.bytes)); }
+
 class KeySequenceTest : public ::testing::TestWithParam<SequenceCase> {};
 
 TEST_P(KeySequenceTest, DecodesAtOnceToItsKey) {

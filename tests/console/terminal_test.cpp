@@ -199,6 +199,28 @@ TEST(TermKeyTable, TheLinuxConsolesShiftTabComesFromItsEntry) {
     EXPECT_EQ(decodeAll(builtinSequences(), "\x1b\t"), std::vector<Key>{});
 }
 
+TEST(TerminalOpen, AnUnknownOrUnfitTermIsRefusedWithAReason) {
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const struct {
+        const char* term;
+        const char* reason;
+    } cases[] = {
+        {"no-such-terminal-type", "prog: cannot use the terminal: the terminal type \"no-such-terminal-type\" is not known"},
+        {"", "prog: cannot use the terminal: TERM is not set"},
+        {"dumb", "prog: cannot use the terminal: the terminal type \"dumb\" cannot place the cursor"},
+    };
+    for (const auto& c : cases) {
+        if (std::string(c.term) == "dumb" && terminfoStrings("dumb").empty()) continue;
+        std::string error;
+        EXPECT_EQ(Terminal::openOn(slave, slave, c.term, "prog", error), nullptr) << c.term;
+        EXPECT_EQ(error, c.reason);
+    }
+    close(slave);
+    close(master);
+}
+
 TEST(TermKeyTable, AnUnknownTermGivesOnlyTheBuiltIns) {
     EXPECT_EQ(Terminal::keyTable("no-such-terminal-type").size(), builtinSequences().size());
 }
