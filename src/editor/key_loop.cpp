@@ -5,6 +5,7 @@
 
 #include "console/key_codes.h"
 #include "editor/editor.h"
+#include "editor/emergency_save.h"
 
 namespace editor {
 namespace {
@@ -200,6 +201,7 @@ Flow dispatchKey(Editor& ed) {
 }
 
 void editList(Editor& ed) {
+    OpenListScope listOpen(ed);
     drawEditScreen(ed);
     EditorState& st = ed.st;
     bool readNext = true;

@@ -1,12 +1,48 @@
 // WORDKEEP on a real terminal.
+#include <unistd.h>
+
 #include <chrono>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "console/signals.h"
 #include "console/terminal.h"
 #include "editor/editor.h"
+#include "editor/emergency_save.h"
+
+namespace {
+
+console::Terminal* gTerminal = nullptr;
+
+void reportSaved(const char* path) {
+    // write(2) only: this also runs inside the fatal-signal handler.
+    const char* lead = "wordkeep: the open list's words were saved to ";
+    ssize_t ignored = ::write(STDERR_FILENO, lead, std::strlen(lead));
+    ignored = ::write(STDERR_FILENO, path, std::strlen(path));
+    ignored = ::write(STDERR_FILENO, "\n", 1);
+    (void)ignored;
+}
+
+void emergencySave() {
+    char path[PATH_MAX];
+    if (editor::writeEmergencySave(path, sizeof path)) reportSaved(path);
+}
+
+// Ended from outside (a signal, or the terminal gone): keep the words, give
+// the terminal back, and end as the signal would.
+[[noreturn]] void endFromOutside(int signal) {
+    char path[PATH_MAX];
+    bool saved = editor::writeEmergencySave(path, sizeof path);
+    if (gTerminal) gTerminal->restore();
+    if (saved) reportSaved(path);
+    std::_Exit(128 + signal);
+}
+
+}  // namespace
 
 int main() {
     console::installSignalHandlers();
@@ -16,6 +52,10 @@ int main() {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    gTerminal = terminal.get();
+    console::setTerminationHook([](int signal) { endFromOutside(signal); });
+    console::setFatalHook([](int) { emergencySave(); });
+
     console::TerminalStandardOutput out(terminal.get());
     console::Io io(*terminal, *terminal, out);
     editor::Editor ed(io);
@@ -30,13 +70,12 @@ int main() {
             lastPresent = now;
         }
     };
-    io.keyboard.setOnClosed([&] {
-        terminal->restore();
-        std::exit(128 + 1);
-    });
+    // A terminal that has gone away is a hangup.
+    io.keyboard.setOnClosed([] { endFromOutside(SIGHUP); });
 
     editor::RunResult result = editor::runWordkeep(ed);
     terminal->restore();
+    gTerminal = nullptr;
     if (!result.errorReport.empty()) std::fprintf(stderr, "wordkeep: %s\n", result.errorReport.c_str());
     return result.exitStatus;
 }
