@@ -46,8 +46,32 @@ bench: $(BENCH_BUILD)/CMakeCache.txt
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	$(BENCH_BUILD)/bin/gridfill_bench
 
+# DESTDIR stages the install (packaging); cmake --install reads it from the
+# environment, and an empty one means none.
+# libFuzzer targets, each run for FUZZ_SECONDS over a copy of its seed
+# corpus; any finding (crash, sanitizer report, leak, timeout) fails.
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := $(patsubst fuzz/%.cpp,%,$(wildcard fuzz/*.cpp))
+
+$(FUZZ_BUILD)/CMakeCache.txt:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIDFILL_FUZZ=ON -DGRIDFILL_TESTS=OFF
+
+fuzz: $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
+	@set -e; for target in $(FUZZ_TARGETS); do \
+	  corpus=$(FUZZ_BUILD)/corpus/$$target; artifacts=$(FUZZ_BUILD)/artifacts/$$target; \
+	  mkdir -p $$corpus $$artifacts; \
+	  if [ -d fuzz/corpus/$$target ]; then cp fuzz/corpus/$$target/* $$corpus/; fi; \
+	  echo "== $$target: $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_BUILD)/bin/$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	    -artifact_prefix=$$artifacts/ $$corpus 2>$(FUZZ_BUILD)/$$target.log \
+	    || { tail -n 60 $(FUZZ_BUILD)/$$target.log; echo "$$target: finding kept in $$artifacts"; exit 1; }; \
+	  grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' $(FUZZ_BUILD)/$$target.log; \
+	done
+
 install: build
-	cmake --install $(BUILD) --prefix "$(PREFIX)" $(if $(DESTDIR),,)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) build-fuzz
