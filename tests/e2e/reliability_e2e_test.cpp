@@ -1,0 +1,214 @@
+// What a user of a terminal editor expects when things go wrong: no words
+// lost to a kill or a closed terminal, no damaged list, no hang on a strange
+// file, and the terminal always given back.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "e2e/tmux_session.h"
+
+namespace {
+
+using e2e::TmuxSession;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kWordkeep = std::string(GRIDFILL_BIN_DIR) + "/wordkeep";
+
+struct Workspace {
+    Workspace() {
+        dir = fs::temp_directory_path() / ("wordkeep-rel-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "drive_a");
+    }
+    ~Workspace() {
+        std::error_code ec;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir, ec);
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(dir / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    }
+    std::map<std::string, std::string> env() const {
+        return {{"TERM", "tmux-256color"}, {"GRIDFILL_DRIVE_A", (dir / "drive_a").string()},
+                {"XDG_STATE_HOME", (dir / "state").string()}};
+    }
+    fs::path dir;
+    static inline int counter = 0;
+};
+
+bool haveCommand(const char* name) {
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+void killEditor(TmuxSession& tmux, const char* signal) {
+    std::string pid = tmux.format("#{pane_pid}");
+    std::system(("pkill -" + std::string(signal) + " -P " + pid + " -x wordkeep").c_str());
+}
+
+class KilledWhileEditing : public ::testing::TestWithParam<std::pair<const char*, int>> {};
+
+TEST_P(KilledWhileEditing, WordsKeptListUntouchedTerminalRestored) {
+    Workspace ws;
+    ws.write("3LETTER.LST", "CATDOG");
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.start(kWordkeep + " 2>err.txt", ws.dir.string(), ws.env()));
+    ASSERT_TRUE(tmux.waitFor("Type number"));
+    tmux.sendKeys({"3", "Enter"});
+    ASSERT_TRUE(tmux.waitFor("Total words= 2"));
+    tmux.sendKeys({"C-End", "e", "m", "u", "f", "o", "x"});  // EMU stored, FOX on the cursor row
+    ASSERT_TRUE(tmux.waitFor("Total words= 5"));
+    tmux.sendKeys({"Up"});
+    ASSERT_TRUE(tmux.waitFor("Word # = 4 "));
+    killEditor(tmux, GetParam().first);
+    std::optional<int> status = tmux.waitForExit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 128 + GetParam().second);
+    EXPECT_EQ(ws.read("3LETTER.LST"), "CATDOG");
+    EXPECT_EQ(ws.read("3LETTER.LST.save"), "CATDOGEMUFOX");
+    EXPECT_EQ(ws.read("err.txt"), "wordkeep: the open list's words were saved to 3LETTER.LST.save\n");
+    EXPECT_EQ(tmux.sttyAfter(), tmux.sttyBefore());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, KilledWhileEditing,
+                         ::testing::Values(std::pair{"TERM", SIGTERM}, std::pair{"HUP", SIGHUP},
+                                           std::pair{"INT", SIGINT}, std::pair{"QUIT", SIGQUIT}),
+                         [](const ::testing::TestParamInfo<std::pair<const char*, int>>& param) {
+                             return std::string(param.param.first);
+                         });
+
+TEST(Reliability, ClosingTheTerminalKeepsTheWords) {
+    Workspace ws;
+    ws.write("4LETTER.LST", "WORD");
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.start(kWordkeep, ws.dir.string(), ws.env()));
+    ASSERT_TRUE(tmux.waitFor("Type number"));
+    tmux.sendKeys({"4", "Enter"});
+    ASSERT_TRUE(tmux.waitFor("Total words= 1"));
+    tmux.sendKeys({"l", "i", "s", "t"});
+    ASSERT_TRUE(tmux.waitFor("Total words= 2"));
+    tmux.tmux({"kill-server"});
+    bool saved = false;
+    for (int i = 0; i < 100 && !saved; ++i) {
+        std::this_thread::sleep_for(30ms);
+        saved = ws.read("4LETTER.LST.save").size() == 8;
+    }
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(ws.read("4LETTER.LST.save").substr(0, 4), "LIST");
+    EXPECT_EQ(ws.read("4LETTER.LST"), "WORD");
+}
+
+// A save killed at its last steps leaves the list file whole: old or new.
+TEST(Reliability, KilledDuringASaveTheListIsWhole) {
+    if (!haveCommand("strace")) GTEST_SKIP() << "strace is not installed";
+    for (const char* call : {"fsync", "rename"}) {
+        SCOPED_TRACE(call);
+        Workspace ws;
+        ws.write("3LETTER.LST", "CATDOG");
+        TmuxSession tmux;
+        std::string command = "strace -f -o /dev/null -e trace=" + std::string(call) + " -e inject=" + call +
+                              ":signal=SIGKILL " + kWordkeep;
+        ASSERT_TRUE(tmux.start(command, ws.dir.string(), ws.env()));
+        ASSERT_TRUE(tmux.waitFor("Type number"));
+        tmux.sendKeys({"3", "Enter"});
+        ASSERT_TRUE(tmux.waitFor("Total words= 2"));
+        tmux.sendKeys({"C-End", "e", "m", "u", "F4"});
+        std::optional<int> status = tmux.waitForExit();
+        ASSERT_TRUE(status);
+        std::string list = ws.read("3LETTER.LST");
+        EXPECT_TRUE(list == "CATDOG" || list == "CATDOGEMU") << list;
+    }
+}
+
+TEST(Reliability, FullDiskFailsTheSaveAndKeepsTheList) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    Workspace ws;
+    fs::create_directories(ws.dir / "small");
+    if (::mount("tmpfs", (ws.dir / "small").c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "no tmpfs";
+    std::string list;
+    for (int i = 0; i < 500; ++i) list += std::string(29, 'A') + static_cast<char>('A' + i % 26);
+    ws.write("small/30LETTER.LST", list.substr(0, 15000));
+    ws.write("small/filler", std::string(40000, 'x'));
+    {
+        TmuxSession tmux;
+        ASSERT_TRUE(tmux.start(kWordkeep, (ws.dir / "small").string(), ws.env()));
+        // A nearly full disk is warned about first.
+        ASSERT_TRUE(tmux.waitFor("This may cause a disk-full error")) << tmux.screenText();
+        tmux.sendKeys({"n"});
+        ASSERT_TRUE(tmux.waitFor("Type number"));
+        tmux.sendKeys({"3", "0", "Enter"});
+        ASSERT_TRUE(tmux.waitFor("Total words= 500")) << tmux.screenText();
+        tmux.sendKeys({"C-End", "S-IC", "F4"});
+        EXPECT_TRUE(tmux.waitFor("Disk write error!")) << tmux.screenText();
+        EXPECT_TRUE(tmux.waitFor("Place disk in drive A, press ENTER"));
+        EXPECT_EQ(ws.read("small/30LETTER.LST"), list.substr(0, 15000));
+        tmux.sendKeys({"Enter"});  // drive A has room
+        EXPECT_TRUE(tmux.waitFor("30LETTER.LST saved."));
+        EXPECT_EQ(ws.read("drive_a/30LETTER.LST").size(), 15030u);
+    }
+    ::umount((ws.dir / "small").c_str());
+}
+
+struct HostileFile {
+    const char* name;
+    std::function<void(const Workspace&)> make;
+    bool opens;  // the edit screen comes; otherwise back at the prompt
+};
+
+TEST(Reliability, HostileListFilesOpenOrAreRefusedWithoutHanging) {
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b) everyByte.push_back(static_cast<char>(b));
+    const std::vector<HostileFile> files = {
+        {"empty", [](const Workspace& w) { w.write("5LETTER.LST", ""); }, true},
+        {"one byte", [](const Workspace& w) { w.write("5LETTER.LST", "Q"); }, true},
+        {"partial record", [](const Workspace& w) { w.write("5LETTER.LST", "ABCDEFG"); }, true},
+        {"70,000 bytes", [](const Workspace& w) { w.write("5LETTER.LST", std::string(70000, 'Z')); }, true},
+        {"10 MB", [](const Workspace& w) { w.write("5LETTER.LST", std::string(10 * 1024 * 1024, 'Y')); }, true},
+        {"every byte", [&](const Workspace& w) { w.write("5LETTER.LST", everyByte); }, true},
+        {"directory", [](const Workspace& w) { fs::create_directory(w.dir / "5LETTER.LST"); }, false},
+        {"fifo", [](const Workspace& w) { ::mkfifo((w.dir / "5LETTER.LST").c_str(), 0644); }, false},
+        {"no read permission", [](const Workspace& w) {
+             w.write("5LETTER.LST", "ABCDE");
+             ::chmod((w.dir / "5LETTER.LST").c_str(), 0);
+         }, ::geteuid() == 0},
+        {"dangling symlink", [](const Workspace& w) { fs::create_symlink(w.dir / "nowhere", w.dir / "5LETTER.LST"); }, true},
+        {"symlink loop", [](const Workspace& w) { fs::create_symlink(w.dir / "5LETTER.LST", w.dir / "5LETTER.LST"); }, false},
+    };
+    for (const HostileFile& file : files) {
+        SCOPED_TRACE(file.name);
+        Workspace ws;
+        file.make(ws);
+        TmuxSession tmux;
+        ASSERT_TRUE(tmux.start(kWordkeep, ws.dir.string(), ws.env()));
+        ASSERT_TRUE(tmux.waitFor("Type number"));
+        tmux.sendKeys({"5", "Enter"});
+        if (file.opens) {
+            EXPECT_TRUE(tmux.waitFor("Total words=")) << tmux.screenText();
+            tmux.sendKeys({"S-F10", "C-End", "Escape", "n"});
+        } else {
+            EXPECT_TRUE(tmux.waitUntil([&] {
+                std::vector<std::string> rows = tmux.capture();
+                return rows.size() > 14 && rows[13].rfind("Type number", 0) == 0;
+            })) << tmux.screenText();
+        }
+        ASSERT_TRUE(tmux.waitFor("Type number"));
+        tmux.sendKeys({"0", "Enter"});
+        std::optional<int> status = tmux.waitForExit();
+        ASSERT_TRUE(status) << tmux.screenText();
+        EXPECT_EQ(*status, 0);
+    }
+}
+
+}  // namespace
