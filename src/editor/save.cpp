@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "console/key_codes.h"
+#include "console/signals.h"
 #include "editor/editor.h"
 #include "platform/dos_error.h"
 #include "platform/drives.h"
@@ -49,7 +50,12 @@ void writeListFile(Editor& ed) {
     const std::string path = platform::hostPath(st.saveTarget);
     if (st.saveTarget.size() > 2 && st.saveTarget[1] == ':') platform::prepareDrive(st.saveTarget[0]);
     const auto bytes = static_cast<uint16_t>(storeBytes(st));
-    platform::SaveOutcome outcome = platform::replaceFile(path, st.storeBlock.data(), bytes);
+    platform::SaveOutcome outcome;
+    {
+        // A hangup or kill that arrives now waits until the file is down.
+        console::SignalHold hold;
+        outcome = platform::replaceFile(path, st.storeBlock.data(), bytes);
+    }
     if (outcome.createError != 0) {
         std::string zeroTerminated = st.saveTarget + '\0';
         std::string message = zeroTerminated.substr(0, 12);
