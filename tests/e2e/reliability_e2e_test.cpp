@@ -132,6 +132,29 @@ TEST(Reliability, KilledDuringASaveTheListIsWhole) {
     }
 }
 
+// A kill that arrives while the list file is being written waits for it.
+TEST(Reliability, TerminationWaitsForTheSave) {
+    if (!haveCommand("strace")) GTEST_SKIP() << "strace is not installed";
+    Workspace ws;
+    ws.write("3LETTER.LST", "CATDOG");
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.start("strace -f -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=700000 " + kWordkeep,
+                           ws.dir.string(), ws.env()));
+    ASSERT_TRUE(tmux.waitFor("Type number"));
+    tmux.sendKeys({"3", "Enter"});
+    ASSERT_TRUE(tmux.waitFor("Total words= 2"));
+    tmux.sendKeys({"C-End", "e", "m", "u", "Up", "F4"});
+    std::this_thread::sleep_for(300ms);  // inside the delayed fsync
+    std::string pid = tmux.format("#{pane_pid}");
+    std::system(("pkill -TERM -P \"$(pgrep -P " + pid + " -x strace)\" -x wordkeep").c_str());
+    std::optional<int> status = tmux.waitForExit(10000ms);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 128 + SIGTERM);
+    EXPECT_EQ(ws.read("3LETTER.LST"), "CATDOGEMU");
+    // The words were kept twice over: saved, then written beside the list.
+    EXPECT_EQ(ws.read("3LETTER.LST.save"), "CATDOGEMU");
+}
+
 TEST(Reliability, FullDiskFailsTheSaveAndKeepsTheList) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
     Workspace ws;
