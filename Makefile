@@ -46,8 +46,6 @@ bench: $(BENCH_BUILD)/CMakeCache.txt
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	$(BENCH_BUILD)/bin/gridfill_bench
 
-# DESTDIR stages the install (packaging); cmake --install reads it from the
-# environment, and an empty one means none.
 # libFuzzer targets, each run for FUZZ_SECONDS over a copy of its seed
 # corpus; any finding (crash, sanitizer report, leak, timeout) fails.
 FUZZ_BUILD := build-fuzz
@@ -70,6 +68,8 @@ fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 	  grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' $(FUZZ_BUILD)/$$target.log; \
 	done
 
+# DESTDIR stages the install (packaging); cmake --install reads it from the
+# environment, and an empty one means none.
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
