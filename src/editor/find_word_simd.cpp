@@ -35,9 +35,11 @@ constexpr size_t laneBytes = (L == 2 || L == 3 || L == 5) ? 2 : 4;
 // position k of a record is the 32 bytes from `repeated + k`.
 template <int L>
 struct RepeatedWord {
-    uint8_t bytes[64];
+    static constexpr size_t copies = (64 + L - 1) / L;
+    uint8_t bytes[copies * L];
     explicit RepeatedWord(const uint8_t* word) {
-        for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = word[i % L];
+        // Whole copies of a fixed size: a few moves each, no division per byte.
+        for (size_t i = 0; i < copies; ++i) std::memcpy(bytes + i * L, word, L);
     }
 };
 

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
-#include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct NamedKernel {
     FindWordKernel kernel;
     bool available;
 };
+
+void PrintTo(const NamedKernel& k, std::ostream* out) { *out << k.name; }
 
 std::vector<NamedKernel> allKernels() {
     std::vector<NamedKernel> kernels{
@@ -41,25 +44,27 @@ std::vector<NamedKernel> fastKernels() {
     return kernels;
 }
 
-// A store copied into a heap block of exactly `records` records, so that the
-// sanitizer catches any read before its first byte or past its last.
-class ExactStore {
+// Bytes copied into a heap block of exactly their size, so that the sanitizer
+// catches any read before the first byte or past the last.
+class ExactBytes {
 public:
-    ExactStore(const std::vector<uint8_t>& bytes, int wordLength, uint32_t records)
-        : size_(static_cast<size_t>(records) * static_cast<size_t>(wordLength)),
-          bytes_(new uint8_t[size_]) {
-        std::memcpy(bytes_.get(), bytes.data(), size_);
+    ExactBytes(const uint8_t* bytes, size_t size) : bytes_(new uint8_t[size]) {
+        std::memcpy(bytes_.get(), bytes, size);
     }
     const uint8_t* data() const { return bytes_.get(); }
 
 private:
-    size_t size_;
     std::unique_ptr<uint8_t[]> bytes_;
 };
 
-std::vector<uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+// Records 1..records of a store, and nothing after them.
+ExactBytes exactStore(const std::vector<uint8_t>& bytes, int wordLength, uint32_t records) {
+    return {bytes.data(), static_cast<size_t>(records) * static_cast<size_t>(wordLength)};
+}
 
-const uint8_t* wordOf(const std::string& text) { return reinterpret_cast<const uint8_t*>(text.data()); }
+ExactBytes exactWord(const std::vector<uint8_t>& word) { return {word.data(), word.size()}; }
+
+std::vector<uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
 class FindWordKernelTest : public ::testing::TestWithParam<NamedKernel> {
 protected:
@@ -67,8 +72,9 @@ protected:
         if (!GetParam().available) GTEST_SKIP() << GetParam().name << " is not supported by this CPU";
     }
     uint32_t find(const std::string& records, int wordLength, const std::string& word, uint32_t start) {
-        const ExactStore store(bytesOf(records), wordLength, start);
-        return GetParam().kernel(store.data(), wordLength, wordOf(word), start);
+        const ExactBytes store = exactStore(bytesOf(records), wordLength, start);
+        const ExactBytes searched = exactWord(bytesOf(word));
+        return GetParam().kernel(store.data(), wordLength, searched.data(), start);
     }
 };
 
@@ -133,8 +139,8 @@ TEST_P(FindWordKernelTest, DescribedCases) {
 }
 
 TEST_P(FindWordKernelTest, NoRecordBeforeTheFirst) {
-    const std::string store = "CAT";
-    EXPECT_EQ(GetParam().kernel(wordOf(store), 3, wordOf("CAT"), 0), 0u);
+    const ExactBytes store = exactWord(bytesOf("CAT"));
+    EXPECT_EQ(GetParam().kernel(store.data(), 3, store.data(), 0), 0u);
 }
 
 // Random stores held to the column scan. Small alphabets make matches and near
@@ -219,9 +225,10 @@ struct Corpus {
     std::vector<Probe> probes;
 
     void add(size_t store, int wordLength, int alphabet, const std::vector<uint8_t>& word, uint32_t start) {
-        const ExactStore exact(stores[store], wordLength, start);
+        const ExactBytes exact = exactStore(stores[store], wordLength, start);
+        const ExactBytes searched = exactWord(word);
         probes.push_back({store, wordLength, alphabet, word, start,
-                          findWordColumnScan(exact.data(), wordLength, word.data(), start)});
+                          findWordColumnScan(exact.data(), wordLength, searched.data(), start)});
     }
 };
 
@@ -278,8 +285,9 @@ class FindWordAgreesWithColumnScan : public FindWordKernelTest {
 protected:
     void checkAll(const Corpus& corpus) {
         for (const Probe& p : corpus.probes) {
-            const ExactStore exact(corpus.stores[p.store], p.wordLength, p.start);
-            ASSERT_EQ(GetParam().kernel(exact.data(), p.wordLength, p.word.data(), p.start), p.expected)
+            const ExactBytes exact = exactStore(corpus.stores[p.store], p.wordLength, p.start);
+            const ExactBytes searched = exactWord(p.word);
+            ASSERT_EQ(GetParam().kernel(exact.data(), p.wordLength, searched.data(), p.start), p.expected)
                 << "wordLength " << p.wordLength << ", alphabet " << p.alphabet << ", store " << p.store
                 << ", start " << p.start;
         }
@@ -293,7 +301,7 @@ TEST_P(FindWordAgreesWithColumnScan, FullStoresLastAndRandomStarts) { checkAll(f
 // A single copy of the word at each record in turn, in a store of near misses:
 // the answer is that record from any start at or above it, none below.
 TEST_P(FindWordKernelTest, SinglePlantedCopyFoundExactlyWhereItIs) {
-    for (int wordLength : {2, 3, 5, 7, 15, 30}) {
+    for (int wordLength = 2; wordLength <= 30; ++wordLength) {
         const auto records = static_cast<uint32_t>(std::max(400 / wordLength, 4));
         std::vector<uint8_t> word(static_cast<size_t>(wordLength));
         for (int i = 0; i < wordLength; ++i) word[static_cast<size_t>(i)] = static_cast<uint8_t>('A' + i % 26);
@@ -307,8 +315,9 @@ TEST_P(FindWordKernelTest, SinglePlantedCopyFoundExactlyWhereItIs) {
             std::memcpy(store.data() + (planted - 1) * word.size(), word.data(), word.size());
             for (uint32_t start : {planted - 1, planted, planted + 1, records}) {
                 if (start < 1 || start > records) continue;
-                const ExactStore exact(store, wordLength, start);
-                EXPECT_EQ(GetParam().kernel(exact.data(), wordLength, word.data(), start),
+                const ExactBytes exact = exactStore(store, wordLength, start);
+                const ExactBytes searched = exactWord(word);
+                EXPECT_EQ(GetParam().kernel(exact.data(), wordLength, searched.data(), start),
                           start >= planted ? planted : 0u)
                     << "wordLength " << wordLength << " planted " << planted << " start " << start;
             }
