@@ -161,7 +161,7 @@ TEST(Reliability, FullDiskFailsTheSaveAndKeepsTheList) {
     fs::create_directories(ws.dir / "small");
     if (::mount("tmpfs", (ws.dir / "small").c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "no tmpfs";
     std::string list;
-    for (int i = 0; i < 500; ++i) list += std::string(29, 'A') + static_cast<char>('A' + i % 26);
+    for (int i = 0; i < 500; ++i) list += std::string(28, 'A') + static_cast<char>('A' + i / 26) + static_cast<char>('A' + i % 26);
     ws.write("small/30LETTER.LST", list.substr(0, 15000));
     ws.write("small/filler", std::string(40000, 'x'));
     {
@@ -173,13 +173,13 @@ TEST(Reliability, FullDiskFailsTheSaveAndKeepsTheList) {
         ASSERT_TRUE(tmux.waitFor("Type number"));
         tmux.sendKeys({"3", "0", "Enter"});
         ASSERT_TRUE(tmux.waitFor("Total words= 500")) << tmux.screenText();
-        tmux.sendKeys({"C-End", "S-IC", "F4"});
+        tmux.sendKeys({"C-End", "F4"});  // the new blank word is dropped; 15,000 bytes do not fit
         EXPECT_TRUE(tmux.waitFor("Disk write error!")) << tmux.screenText();
         EXPECT_TRUE(tmux.waitFor("Place disk in drive A, press ENTER"));
         EXPECT_EQ(ws.read("small/30LETTER.LST"), list.substr(0, 15000));
         tmux.sendKeys({"Enter"});  // drive A has room
         EXPECT_TRUE(tmux.waitFor("30LETTER.LST saved."));
-        EXPECT_EQ(ws.read("drive_a/30LETTER.LST").size(), 15030u);
+        EXPECT_EQ(ws.read("drive_a/30LETTER.LST"), list.substr(0, 15000));
     }
     ::umount((ws.dir / "small").c_str());
 }
