@@ -78,13 +78,16 @@ TEST_P(KilledWhileEditing, WordsKeptListUntouchedTerminalRestored) {
     EXPECT_EQ(*status, 128 + GetParam().second);
     EXPECT_EQ(ws.read("3LETTER.LST"), "CATDOG");
     EXPECT_EQ(ws.read("3LETTER.LST.save"), "CATDOGEMUFOX");
-    EXPECT_EQ(ws.read("err.txt"), "wordkeep: the open list's words were saved to 3LETTER.LST.save\n");
+    // (after a crash the shell adds its own line)
+    EXPECT_EQ(ws.read("err.txt").rfind("wordkeep: the open list's words were saved to 3LETTER.LST.save\n", 0), 0u)
+        << ws.read("err.txt");
     EXPECT_EQ(tmux.sttyAfter(), tmux.sttyBefore());
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, KilledWhileEditing,
                          ::testing::Values(std::pair{"TERM", SIGTERM}, std::pair{"HUP", SIGHUP},
-                                           std::pair{"INT", SIGINT}, std::pair{"QUIT", SIGQUIT}),
+                                           std::pair{"INT", SIGINT}, std::pair{"QUIT", SIGQUIT},
+                                           std::pair{"SEGV", SIGSEGV}),
                          [](const ::testing::TestParamInfo<std::pair<const char*, int>>& param) {
                              return std::string(param.param.first);
                          });
