@@ -47,7 +47,9 @@ bench: $(BENCH_BUILD)/CMakeCache.txt
 	$(BENCH_BUILD)/bin/gridfill_bench
 
 # libFuzzer targets, each run for FUZZ_SECONDS over a copy of its seed
-# corpus; any finding (crash, sanitizer report, leak, timeout) fails.
+# corpus; any finding (crash, sanitizer report, leak, timeout) fails. The
+# targets work in a scratch directory of their own, so paths given to them
+# are absolute.
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := $(patsubst fuzz/%.cpp,%,$(wildcard fuzz/*.cpp))
@@ -58,7 +60,7 @@ $(FUZZ_BUILD)/CMakeCache.txt:
 fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
 	@set -e; for target in $(FUZZ_TARGETS); do \
-	  corpus=$(FUZZ_BUILD)/corpus/$$target; artifacts=$(FUZZ_BUILD)/artifacts/$$target; \
+	  corpus=$(CURDIR)/$(FUZZ_BUILD)/corpus/$$target; artifacts=$(CURDIR)/$(FUZZ_BUILD)/artifacts/$$target; \
 	  mkdir -p $$corpus $$artifacts; \
 	  if [ -d fuzz/corpus/$$target ]; then cp fuzz/corpus/$$target/* $$corpus/; fi; \
 	  echo "== $$target: $(FUZZ_SECONDS) s"; \
