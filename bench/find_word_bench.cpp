@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/find_word.h"
+#include "editor/find_word_kernels.h"
 
 namespace {
 
@@ -64,6 +65,12 @@ void runSearch(benchmark::State& state, bool capitals) {
 
 void BM_FindWord(benchmark::State& state) { runSearch<&editor::findWord>(state, false); }
 void BM_FindWordColumnScan(benchmark::State& state) { runSearch<&editor::findWordColumnScan>(state, false); }
+#if defined(GRIDFILL_FIND_WORD_X86)
+// The form that CPUs without AVX2 get.
+void BM_FindWordSse2(benchmark::State& state) {
+    runSearch<&editor::find_word_detail::findWordSse2>(state, false);
+}
+#endif
 // Capitals only, the word in record 1: many first and last letters match, as in a real list.
 void BM_FindWordCapitals(benchmark::State& state) { runSearch<&editor::findWord>(state, true); }
 void BM_FindWordColumnScanCapitals(benchmark::State& state) {
@@ -94,6 +101,9 @@ void wordLengths(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_FindWord)->Apply(wordLengths);
 BENCHMARK(BM_FindWordColumnScan)->Apply(wordLengths);
 BENCHMARK(BM_Memchr64K);
+#if defined(GRIDFILL_FIND_WORD_X86)
+BENCHMARK(BM_FindWordSse2)->Apply(wordLengths);
+#endif
 BENCHMARK(BM_FindWordCapitals)->Apply(wordLengths);
 BENCHMARK(BM_FindWordColumnScanCapitals)->Apply(wordLengths);
 

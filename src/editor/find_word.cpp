@@ -19,7 +19,10 @@ find_word_detail::FindWordKernel chooseKernel() {
 
 }  // namespace
 
-uint32_t findWordColumnScan(const uint8_t* store, int wordLength, const uint8_t* word, uint32_t start) {
+// Aligned so that the speed of its tight column loop, which findWord is measured
+// against, does not change with where the linker happens to place it.
+__attribute__((aligned(64))) uint32_t findWordColumnScan(const uint8_t* store, int wordLength, const uint8_t* word,
+                                                         uint32_t start) {
     // There is no record 0 to start from; reading it would fall before the store.
     if (start == 0 || wordLength < 1) return 0;
     const auto stride = static_cast<size_t>(wordLength);
