@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "console/io.h"
+#include "editor/find_word.h"
+#include "editor/word_counts.h"
 
 namespace editor {
 
@@ -56,6 +58,8 @@ struct EditorState {
     // The word store: reserved at the first load and kept for the run.
     std::vector<uint8_t> storeBlock;
     bool storeReserved = false;
+    // How many records hold each word, in step with every store change.
+    WordCounts wordCounts;
 
     std::array<uint8_t, console::kScreenBytes> helpSaveArea{};
 };
@@ -68,6 +72,10 @@ struct Editor {
     std::function<uint16_t()> freeClusters;
     // Called while no key is read (the sweep) so the screen keeps up.
     std::function<void()> presentWhileWorking;
+    // The record search of the duplicate rule while st.wordCounts is switched
+    // off; benchmarks and tests put the literal column scan here and hold the
+    // rule on the counts to it.
+    uint32_t (*findWordFn)(const uint8_t* store, int wordLength, const uint8_t* word, uint32_t start) = findWord;
 };
 
 // What a run of the editor ends in.
@@ -88,6 +96,11 @@ void putWord(Editor& ed, const std::string& word, int rowIndex);
 void openGap(Editor& ed, int32_t gapOffset);
 void closeGap(Editor& ed, int32_t gapOffset);
 inline int32_t storeBytes(const EditorState& st) { return st.wordCount * st.wordLength; }
+// Brings the word counts to records 1..wordCount after wordCount alone has
+// changed (the raise to 1 of an empty load, the cut of a save).
+void keepCountsInStep(EditorState& st);
+// How many records of the list hold `word` (wordLength bytes).
+uint32_t recordsHolding(EditorState& st, const uint8_t* word);
 
 // editing screen
 void drawEditScreen(Editor& ed, bool clearFirst = true);

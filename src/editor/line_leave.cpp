@@ -2,6 +2,7 @@
 // screen, and a complete word is stored, a blank one dropped where the key
 // allows it, an incomplete one refused, and a duplicate deleted.
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 
 #include "console/key_codes.h"
@@ -22,17 +23,35 @@ bool contains(std::initializer_list<uint16_t> set, uint16_t code) {
     return std::find(set.begin(), set.end(), code) != set.end();
 }
 
-uint32_t find(const EditorState& st, const std::string& word, int32_t start) {
-    return findWord(st.storeBlock.data(), st.wordLength, reinterpret_cast<const uint8_t*>(word.data()),
-                    static_cast<uint32_t>(start));
+uint32_t find(const Editor& ed, const std::string& word, int32_t start) {
+    const EditorState& st = ed.st;
+    return ed.findWordFn(st.storeBlock.data(), st.wordLength, reinterpret_cast<const uint8_t*>(word.data()),
+                         static_cast<uint32_t>(start));
+}
+
+// Whether a record of the list other than the row's own holds the row's
+// word. With the word counts that is their count less the own record when it
+// holds the word; without, two searches: from the end of the list, and when
+// that meets the own record first, from the record before it.
+bool anotherRecordHolds(Editor& ed, int32_t ownRecord) {
+    EditorState& st = ed.st;
+    const auto* word = reinterpret_cast<const uint8_t*>(st.rowWord.data());
+    if (st.wordCounts.enabled()) {
+        uint32_t holders = recordsHolding(st, word);
+        const bool ownHolds =
+            ownRecord <= st.wordCount &&
+            std::memcmp(st.storeBlock.data() + (ownRecord - 1) * st.wordLength, word, st.wordLength) == 0;
+        return holders > (ownHolds ? 1u : 0u);
+    }
+    uint32_t found = find(ed, st.rowWord, st.wordCount);
+    if (found == static_cast<uint32_t>(ownRecord)) found = ownRecord == 1 ? 0 : find(ed, st.rowWord, ownRecord - 1);
+    return found != 0;
 }
 
 bool duplicateRule(Editor& ed, int row) {
     EditorState& st = ed.st;
     const int32_t ownRecord = recordOfRow(st, row);
-    uint32_t found = find(st, st.rowWord, st.wordCount);
-    if (found == static_cast<uint32_t>(ownRecord)) found = ownRecord == 1 ? 0 : find(st, st.rowWord, ownRecord - 1);
-    if (found == 0) {
+    if (!anotherRecordHolds(ed, ownRecord)) {
         putWord(ed, st.rowWord, row - 1);
         return true;
     }

@@ -77,6 +77,7 @@ void saveWordList(Editor& ed) {
     if (st.endDuplicateBlanked) return;
     if (st.wordCount > kStoreLimit / st.wordLength) {
         st.wordCount = kStoreLimit / st.wordLength;
+        keepCountsInStep(st);
         writeMessage(ed, "Exceeds 64K limit.       ");
         placeCursor(ed);
         bringCursorWithinList(ed);

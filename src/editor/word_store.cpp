@@ -1,5 +1,6 @@
 // The word store: the open list held exactly as its file lays it out, loaded
-// whole, and changed in place one record at a time.
+// whole, and changed in place one record at a time; every change keeps the
+// word counts in step with it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,10 +54,36 @@ bool readAll(int fd, uint8_t* into, size_t size) {
     return true;
 }
 
+// Whatever way a load ends, the counts are made afresh from what the store
+// then holds: a failed load may have set wordCount, read part of the file,
+// or left the previous list under a new word length.
+struct RecountAtEnd {
+    EditorState& st;
+    ~RecountAtEnd() { st.wordCounts.rebuild(st.storeBlock.data(), st.wordLength, st.wordCount); }
+};
+
+const uint8_t* recordAt(const EditorState& st, int32_t offset) { return st.storeBlock.data() + offset; }
+
 }  // namespace
+
+void keepCountsInStep(EditorState& st) {
+    WordCounts& counts = st.wordCounts;
+    if (!counts.enabled()) return;
+    if (counts.wordLength() != st.wordLength) {
+        counts.rebuild(st.storeBlock.data(), st.wordLength, st.wordCount);
+        return;
+    }
+    counts.follow(st.storeBlock.data(), st.wordCount);
+}
+
+uint32_t recordsHolding(EditorState& st, const uint8_t* word) {
+    keepCountsInStep(st);
+    return st.wordCounts.count(word);
+}
 
 bool loadWordList(Editor& ed) {
     EditorState& st = ed.st;
+    RecountAtEnd recount{st};
     if (!st.storeReserved) {
         st.storeReserved = true;
         st.storeBlock.assign(kStoreBlockBytes, 0);
@@ -101,13 +128,28 @@ bool loadWordList(Editor& ed) {
 void putWord(Editor& ed, const std::string& word, int rowIndex) {
     EditorState& st = ed.st;
     auto offset = static_cast<uint16_t>(st.topOffset + rowIndex * st.wordLength);
-    std::memcpy(st.storeBlock.data() + offset, word.data(), st.wordLength);
+    uint8_t* record = st.storeBlock.data() + offset;
+    // A word stored again over itself (every unchanged row that is left)
+    // changes nothing, counts included.
+    if (std::memcmp(record, word.data(), st.wordLength) == 0) return;
+    keepCountsInStep(st);
+    // Only a record within the list is counted; one past its end is not.
+    const bool counted = offset + st.wordLength <= st.wordCounts.records() * st.wordLength;
+    if (counted) st.wordCounts.remove(record);
+    std::memcpy(record, word.data(), st.wordLength);
+    if (counted) st.wordCounts.add(record);
 }
 
 void openGap(Editor& ed, int32_t gapOffset) {
     EditorState& st = ed.st;
     auto end = static_cast<uint16_t>(storeBytes(st));
     if (gapOffset >= end) return;
+    // Records 1..wordCount afterwards: the last one has moved past the end
+    // (the caller's raise of wordCount takes it in again) and the gap still
+    // holds a copy of the record it was opened in front of.
+    keepCountsInStep(st);
+    st.wordCounts.remove(recordAt(st, end - st.wordLength));
+    st.wordCounts.add(recordAt(st, gapOffset));
     uint8_t* base = st.storeBlock.data();
     std::memmove(base + gapOffset + st.wordLength, base + gapOffset, end - gapOffset);
 }
@@ -117,6 +159,11 @@ void closeGap(Editor& ed, int32_t gapOffset) {
     auto end = static_cast<uint16_t>(storeBytes(st));
     int32_t count = end - gapOffset - st.wordLength;
     if (count <= 0) return;
+    // Records 1..wordCount afterwards: the removed word is gone and the last
+    // record is there twice, until the caller's drop of wordCount.
+    keepCountsInStep(st);
+    st.wordCounts.remove(recordAt(st, gapOffset));
+    st.wordCounts.add(recordAt(st, end - st.wordLength));
     uint8_t* base = st.storeBlock.data();
     std::memmove(base + gapOffset, base + gapOffset + st.wordLength, static_cast<size_t>(count));
 }

@@ -1,0 +1,237 @@
+// The word counts: the table on its own against a plain map, and the counts
+// of the word store against a recount of its records after every operation
+// that changes the store or the number of records.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+
+#include "editor/word_counts.h"
+#include "editor_harness.h"
+
+namespace editor::testing {
+namespace {
+
+const uint8_t* bytesOf(const std::string& word) { return reinterpret_cast<const uint8_t*>(word.data()); }
+
+std::string randomWord(std::mt19937& rng, int length, int letters) {
+    std::uniform_int_distribution<int> pick(0, letters - 1);
+    std::string word;
+    for (int i = 0; i < length; ++i) word.push_back(static_cast<char>('A' + pick(rng)));
+    return word;
+}
+
+// Word lengths around the table's 8-byte hash steps.
+class WordCountsTable : public ::testing::TestWithParam<int> {};
+
+TEST_P(WordCountsTable, AgreesWithAMapThroughAddsAndRemoves) {
+    const int length = GetParam();
+    std::mt19937 rng(static_cast<uint32_t>(length) * 7919u);
+    WordCounts counts;
+    counts.rebuild(nullptr, length, 0);
+    std::map<std::string, uint32_t> model;
+    // Few letters: many words recur and the probe runs are long; many
+    // distinct words: the table fills and entries shift back on removal.
+    for (int letters : {2, 3, 26}) {
+        for (int step = 0; step < 6000; ++step) {
+            std::string word = randomWord(rng, length, letters);
+            if (std::uniform_int_distribution<int>(0, 2)(rng) != 0) {
+                counts.add(bytesOf(word));
+                ++model[word];
+            } else {
+                const bool had = model.count(word) != 0;
+                ASSERT_EQ(counts.remove(bytesOf(word)), had) << word;
+                if (had && --model[word] == 0) model.erase(word);
+            }
+            ASSERT_EQ(counts.count(bytesOf(word)), model.count(word) ? model[word] : 0u) << word;
+        }
+        ASSERT_EQ(counts.distinct(), model.size());
+        for (const auto& [word, n] : model) ASSERT_EQ(counts.count(bytesOf(word)), n) << word;
+        // Emptying the table through removals leaves every lookup intact on the way.
+        while (!model.empty()) {
+            auto it = model.begin();
+            std::advance(it, std::uniform_int_distribution<size_t>(0, model.size() - 1)(rng));
+            std::string word = it->first;
+            ASSERT_TRUE(counts.remove(bytesOf(word)));
+            if (--it->second == 0) model.erase(it);
+            ASSERT_EQ(counts.count(bytesOf(word)), model.count(word) ? model[word] : 0u);
+        }
+        ASSERT_EQ(counts.distinct(), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, WordCountsTable, ::testing::Values(2, 7, 8, 9, 16, 17, 30));
+
+TEST(WordCounts, KeepsCountingPastTheSizeItWasMadeFor) {
+    // Made for the 2,184 records of 30 letters a store holds; given 6,000 words.
+    std::mt19937 rng(5);
+    WordCounts counts;
+    counts.rebuild(nullptr, 30, 0);
+    std::map<std::string, uint32_t> model;
+    while (model.size() < 6000) {
+        std::string word = randomWord(rng, 30, 26);
+        counts.add(bytesOf(word));
+        ++model[word];
+    }
+    EXPECT_EQ(counts.distinct(), model.size());
+    for (const auto& [word, n] : model) ASSERT_EQ(counts.count(bytesOf(word)), n);
+}
+
+TEST(WordCounts, WordsThatDifferOnlyInTheirLastByteAreDifferentWords) {
+    WordCounts counts;
+    const std::string store = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123\x90"
+                              "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123E";
+    counts.rebuild(bytesOf(store), 31, 2);
+    EXPECT_EQ(counts.count(bytesOf(store)), 1u);
+    EXPECT_EQ(counts.count(bytesOf(store) + 31), 1u);
+    EXPECT_EQ(counts.distinct(), 2u);
+}
+
+TEST(WordCounts, SwitchedOffCountsNothing) {
+    WordCounts counts;
+    counts.setEnabled(false);
+    const std::string store = "CATCATDOG";
+    counts.rebuild(bytesOf(store), 3, 3);
+    counts.add(bytesOf(store));
+    EXPECT_EQ(counts.count(bytesOf(store)), 0u);
+    EXPECT_FALSE(counts.remove(bytesOf(store)));
+    EXPECT_EQ(counts.records(), 0);
+}
+
+// --- The store's counts against a recount ---
+
+class StoreCounts : public ::testing::Test {
+protected:
+    EditorHarness h;
+    EditorState& st = h.ed.st;
+
+    void load(int length, const std::string& content) {
+        writeFile(std::to_string(length) + "LETTER.LST", content);
+        st.wordLength = static_cast<uint16_t>(length);
+        st.listFileName = std::to_string(length) + "LETTER.LST";
+        loadWordList(h.ed);
+    }
+
+    // The counts cover records 1..wordCount exactly as the store holds them,
+    // without being brought in step first.
+    void expectCountsMatchStore(const char* after) {
+        SCOPED_TRACE(after);
+        const WordCounts& counts = st.wordCounts;
+        ASSERT_EQ(counts.wordLength(), st.wordLength);
+        ASSERT_EQ(counts.records(), st.wordCount);
+        std::map<std::string, uint32_t> recount;
+        const auto length = static_cast<size_t>(st.wordLength);
+        for (int32_t r = 0; r < st.wordCount; ++r) {
+            ++recount[std::string(reinterpret_cast<const char*>(st.storeBlock.data()) + r * length, length)];
+        }
+        ASSERT_EQ(counts.distinct(), recount.size());
+        for (const auto& [word, n] : recount) ASSERT_EQ(counts.count(bytesOf(word)), n) << word;
+    }
+
+    int32_t offsetOfRecord(int32_t record) const { return (record - 1) * st.wordLength; }
+};
+
+TEST_F(StoreCounts, FollowEveryStoreOperation) {
+    std::mt19937 rng(20261222);
+    for (int length : {2, 3, 5, 8, 9, 30}) {
+        SCOPED_TRACE(length);
+        std::string list;
+        for (int i = 0; i < 40; ++i) list += randomWord(rng, length, 2);
+        load(length, list);
+        expectCountsMatchStore("load");
+        for (int step = 0; step < 400; ++step) {
+            const int op = std::uniform_int_distribution<int>(0, 2)(rng);
+            if (op == 0) {
+                // Any row of a page that starts within the list, also rows
+                // past its end (their records are not part of the list).
+                st.topOffset = std::uniform_int_distribution<int32_t>(0, st.wordCount - 1)(rng) * length;
+                const int rowIndex = std::uniform_int_distribution<int>(0, 24)(rng);
+                putWord(h.ed, randomWord(rng, length, 2), rowIndex);
+                expectCountsMatchStore("putWord");
+            } else if (op == 1 && (st.wordCount + 1) * length <= kStoreLimit) {
+                // The gap anywhere, the end of the list included.
+                const int32_t record = std::uniform_int_distribution<int32_t>(1, st.wordCount + 1)(rng);
+                openGap(h.ed, offsetOfRecord(record));
+                expectCountsMatchStore("openGap, before wordCount grows");
+                st.wordCount += 1;
+                keepCountsInStep(st);
+                expectCountsMatchStore("openGap");
+            } else {
+                // Every record, the last and the only one included.
+                const int32_t record = std::uniform_int_distribution<int32_t>(1, st.wordCount)(rng);
+                closeGap(h.ed, offsetOfRecord(record));
+                expectCountsMatchStore("closeGap, before wordCount drops");
+                st.wordCount = std::max(1, st.wordCount - 1);
+                keepCountsInStep(st);
+                expectCountsMatchStore("closeGap");
+            }
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST_F(StoreCounts, TheOnlyWordDeletedStaysCounted) {
+    load(3, "CAT");
+    closeGap(h.ed, 0);
+    st.wordCount = std::max(1, st.wordCount - 1);
+    keepCountsInStep(st);
+    expectCountsMatchStore("closeGap of the only word");
+    EXPECT_EQ(recordsHolding(st, bytesOf("CAT")), 1u);
+}
+
+TEST_F(StoreCounts, TheGapHoldsTheWordItWasOpenedBefore) {
+    load(3, "CATDOG");
+    openGap(h.ed, 3);
+    st.wordCount += 1;
+    EXPECT_EQ(recordsHolding(st, bytesOf("DOG")), 2u);
+    EXPECT_EQ(recordsHolding(st, bytesOf("CAT")), 1u);
+    expectCountsMatchStore("openGap before DOG");
+}
+
+TEST_F(StoreCounts, ALoadWithoutAWholeRecordCountsWhatTheRaiseToOneShows) {
+    load(5, "FOXDOGEMU");  // the block now holds these bytes
+    load(5, "ABC");        // wordCount 0; record 1 will be ABC, then DO left from before
+    expectCountsMatchStore("load of 3 bytes");
+    console::setUpTextMode(h.io);
+    drawEditScreen(h.ed);
+    ASSERT_EQ(st.wordCount, 1);
+    EXPECT_EQ(recordsHolding(st, bytesOf("ABCDO")), 1u);
+    expectCountsMatchStore("the raise to one word");
+}
+
+TEST_F(StoreCounts, EveryKindOfLoadStartsAfresh) {
+    load(3, "CATDOGCAT");
+    EXPECT_EQ(recordsHolding(st, bytesOf("CAT")), 2u);
+    // A list of another length over the same block.
+    load(2, "ABAB");
+    expectCountsMatchStore("a shorter list");
+    EXPECT_EQ(recordsHolding(st, bytesOf("AB")), 2u);
+    // A list that is not there: wordCount and the block stay, the length is new.
+    st.wordLength = 4;
+    st.listFileName = "4LETTER.LST";
+    loadWordList(h.ed);
+    ASSERT_TRUE(st.loadFailed);
+    expectCountsMatchStore("a failed load under a new length");
+    EXPECT_EQ(recordsHolding(st, bytesOf("ABAB")), 1u);
+}
+
+TEST_F(StoreCounts, TheCutOfASaveDropsTheWordsPastTheLimit) {
+    // 13,107 five-letter words; the save keeps the first 13,100.
+    std::string list;
+    for (int i = 0; i < 65535 / 5; ++i) {
+        std::string word = "AAAAA";
+        for (int p = 0, n = i; p < 5; ++p, n /= 26) word[static_cast<size_t>(p)] = static_cast<char>('A' + n % 26);
+        list += word;
+    }
+    const std::string dropped = list.substr(13100 * 5, 5);
+    h.press({keys::kF4});
+    h.edit(5, list);
+    ASSERT_EQ(st.wordCount, 13100);
+    expectCountsMatchStore("the cut");
+    EXPECT_EQ(recordsHolding(st, bytesOf(dropped)), 0u);
+    EXPECT_EQ(recordsHolding(st, bytesOf(list.substr(0, 5))), 1u);
+}
+
+}  // namespace
+}  // namespace editor::testing
