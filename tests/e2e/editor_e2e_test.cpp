@@ -23,7 +23,7 @@ struct Workspace {
         fs::remove_all(dir);
         fs::create_directories(dir / "drive_a");
     }
-    ~Workspace() { fs::remove_all(dir); }
+    ~Workspace() { e2e::removeTreeWhenQuiet(dir); }
     std::string read(const std::string& name) const {
         std::ifstream in(dir / name, std::ios::binary);
         std::stringstream s;

@@ -30,7 +30,7 @@ struct Workspace {
     ~Workspace() {
         std::error_code ec;
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir, ec);
+        e2e::removeTreeWhenQuiet(dir);
     }
     std::string read(const std::string& name) const {
         std::ifstream in(dir / name, std::ios::binary);

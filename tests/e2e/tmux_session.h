@@ -115,6 +115,17 @@ inline size_t utf8Length(const std::string& text) {
     return count;
 }
 
+// Removes a test's directory. A program whose tmux server was just killed
+// may still be ending (and writing its emergency save), so try for a while.
+inline void removeTreeWhenQuiet(const std::filesystem::path& path) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+        if (!std::filesystem::exists(path, error)) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 class TmuxSession {
 public:
     TmuxSession() {
