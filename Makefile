@@ -67,7 +67,7 @@ fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 	  $(FUZZ_BUILD)/bin/$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
 	    -artifact_prefix=$$artifacts/ $$corpus 2>$(FUZZ_BUILD)/$$target.log \
 	    || { tail -n 60 $(FUZZ_BUILD)/$$target.log; echo "$$target: finding kept in $$artifacts"; exit 1; }; \
-	  grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' $(FUZZ_BUILD)/$$target.log; \
+	  grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' $(FUZZ_BUILD)/$$target.log || true; \
 	done
 
 # DESTDIR stages the install (packaging); cmake --install reads it from the
