@@ -1,15 +1,15 @@
 // An open-addressing table (linear probing, deletion by shifting back) over
-// the raw bytes of the words, sized for the most records a store of this
-// word length can hold, so it never grows while a list is edited.
+// the raw bytes of the words. It is sized for the list it was made for and
+// kept at most half full, so a lookup is one probe or two in a table small
+// enough to stay in the cache through a sweep.
 #include "editor/word_counts.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace editor {
 namespace {
 
-constexpr size_t kStoreBytes = 65536;  // what the store's block can hold
+constexpr size_t kCountBytes = 2;
 
 uint64_t mix(uint64_t h) {
     h ^= h >> 33;
@@ -18,16 +18,22 @@ uint64_t mix(uint64_t h) {
     return h;
 }
 
-// Room for twice as many words as the store can hold records of this length.
-size_t capacityFor(int wordLength, size_t atLeast) {
-    size_t wanted = 2 * (kStoreBytes / static_cast<size_t>(wordLength) + 1);
-    if (wanted < 2 * atLeast) wanted = 2 * atLeast;
-    size_t capacity = 16;
-    while (capacity < wanted) capacity *= 2;
+// A power of two with room for twice `words`.
+size_t capacityFor(size_t words) {
+    size_t capacity = 64;
+    while (capacity < 2 * words) capacity *= 2;
     return capacity;
 }
 
 }  // namespace
+
+uint16_t WordCounts::countIn(const uint8_t* slot) {
+    uint16_t count;
+    std::memcpy(&count, slot, kCountBytes);
+    return count;
+}
+
+void WordCounts::setCount(uint8_t* slot, uint16_t count) { std::memcpy(slot, &count, kCountBytes); }
 
 void WordCounts::setEnabled(bool on) {
     enabled_ = on;
@@ -35,11 +41,12 @@ void WordCounts::setEnabled(bool on) {
     records_ = 0;
     used_ = 0;
     mask_ = 0;
-    slots_.clear();
-    keys_.clear();
+    stride_ = 0;
+    capacity_ = 0;
+    table_.clear();
 }
 
-uint32_t WordCounts::hashOf(const uint8_t* word) const {
+size_t WordCounts::homeOf(const uint8_t* word) const {
     const auto length = static_cast<size_t>(wordLength_);
     uint64_t h = 0x9e3779b97f4a7c15ULL * length;
     size_t at = 0;
@@ -53,33 +60,29 @@ uint32_t WordCounts::hashOf(const uint8_t* word) const {
         std::memcpy(&chunk, word + at, length - at);
         h = mix(h ^ chunk);
     }
-    return static_cast<uint32_t>(h ^ (h >> 32));
+    return static_cast<size_t>(h) & mask_;
 }
 
-size_t WordCounts::find(const uint8_t* word, uint32_t hash) const {
+size_t WordCounts::find(const uint8_t* word) const {
     const auto length = static_cast<size_t>(wordLength_);
-    size_t slot = hash & mask_;
-    while (slots_[slot].count != 0) {
-        if (slots_[slot].hash == hash && std::memcmp(keys_.data() + slot * length, word, length) == 0) return slot;
+    size_t slot = homeOf(word);
+    for (;;) {
+        const uint8_t* at = slotAt(slot);
+        if (countIn(at) == 0 || std::memcmp(at + kCountBytes, word, length) == 0) return slot;
         slot = (slot + 1) & mask_;
     }
-    return slot;
 }
 
 void WordCounts::resize(size_t capacity) {
-    std::vector<Slot> oldSlots;
-    std::vector<uint8_t> oldKeys;
-    oldSlots.swap(slots_);
-    oldKeys.swap(keys_);
-    const auto length = static_cast<size_t>(wordLength_);
-    slots_.assign(capacity, Slot{});
-    keys_.assign(capacity * length, 0);
+    std::vector<uint8_t> old(capacity * stride_, 0);
+    old.swap(table_);
+    const size_t oldCapacity = capacity_;
+    capacity_ = capacity;
     mask_ = capacity - 1;
-    for (size_t i = 0; i < oldSlots.size(); ++i) {
-        if (oldSlots[i].count == 0) continue;
-        size_t slot = find(oldKeys.data() + i * length, oldSlots[i].hash);
-        slots_[slot] = oldSlots[i];
-        std::memcpy(keys_.data() + slot * length, oldKeys.data() + i * length, length);
+    for (size_t i = 0; i < oldCapacity; ++i) {
+        const uint8_t* entry = old.data() + i * stride_;
+        if (countIn(entry) == 0) continue;
+        std::memcpy(slotAt(find(entry + kCountBytes)), entry, stride_);
     }
 }
 
@@ -89,14 +92,10 @@ void WordCounts::rebuild(const uint8_t* store, int wordLength, int32_t records) 
     records_ = 0;
     used_ = 0;
     if (wordLength < 1) return;
-    const size_t capacity = capacityFor(wordLength, records > 0 ? static_cast<size_t>(records) : 0);
-    if (slots_.size() == capacity && keys_.size() == capacity * static_cast<size_t>(wordLength)) {
-        std::fill(slots_.begin(), slots_.end(), Slot{});
-    } else {
-        slots_.assign(capacity, Slot{});
-        keys_.assign(capacity * static_cast<size_t>(wordLength), 0);
-    }
-    mask_ = capacity - 1;
+    stride_ = kCountBytes + static_cast<size_t>(wordLength);
+    capacity_ = capacityFor(records > 0 ? static_cast<size_t>(records) : 0);
+    mask_ = capacity_ - 1;
+    table_.assign(capacity_ * stride_, 0);
     follow(store, records);
 }
 
@@ -116,50 +115,50 @@ void WordCounts::follow(const uint8_t* store, int32_t records) {
 
 void WordCounts::add(const uint8_t* word) {
     if (!enabled_ || wordLength_ < 1) return;
-    if (2 * (used_ + 1) > slots_.size()) resize(slots_.empty() ? 16 : 2 * slots_.size());
-    const uint32_t hash = hashOf(word);
-    const size_t slot = find(word, hash);
-    if (slots_[slot].count == 0) {
-        slots_[slot].hash = hash;
-        std::memcpy(keys_.data() + slot * static_cast<size_t>(wordLength_), word, static_cast<size_t>(wordLength_));
+    if (2 * (used_ + 1) > capacity_) resize(capacityFor(used_ + 1));
+    uint8_t* slot = slotAt(find(word));
+    const uint16_t count = countIn(slot);
+    if (count == 0) {
+        std::memcpy(slot + kCountBytes, word, static_cast<size_t>(wordLength_));
         ++used_;
     }
-    ++slots_[slot].count;
+    setCount(slot, static_cast<uint16_t>(count + 1));
 }
 
 bool WordCounts::remove(const uint8_t* word) {
-    if (!enabled_ || wordLength_ < 1 || slots_.empty()) return false;
-    const size_t slot = find(word, hashOf(word));
-    if (slots_[slot].count == 0) return false;
-    if (--slots_[slot].count == 0) eraseSlot(slot);
+    if (!enabled_ || wordLength_ < 1) return false;
+    const size_t slot = find(word);
+    const uint16_t count = countIn(slotAt(slot));
+    if (count == 0) return false;
+    setCount(slotAt(slot), static_cast<uint16_t>(count - 1));
+    if (count == 1) eraseSlot(slot);
     return true;
 }
 
 // Shifts the entries after the emptied slot back over it where their probe
 // sequence allows, so no lookup ever stops at a hole in front of its word.
 void WordCounts::eraseSlot(size_t slot) {
-    const auto length = static_cast<size_t>(wordLength_);
     --used_;
     size_t hole = slot;
     size_t next = slot;
     for (;;) {
         next = (next + 1) & mask_;
-        if (slots_[next].count == 0) break;
-        const size_t home = slots_[next].hash & mask_;
+        const uint8_t* entry = slotAt(next);
+        if (countIn(entry) == 0) break;
+        const size_t home = homeOf(entry + kCountBytes);
         // The entry may move into the hole only if its home does not lie
         // cyclically in (hole, next].
         const bool homeBetween = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
         if (homeBetween) continue;
-        slots_[hole] = slots_[next];
-        std::memcpy(keys_.data() + hole * length, keys_.data() + next * length, length);
+        std::memcpy(slotAt(hole), entry, stride_);
         hole = next;
     }
-    slots_[hole] = Slot{};
+    std::memset(slotAt(hole), 0, stride_);
 }
 
 uint32_t WordCounts::count(const uint8_t* word) const {
-    if (!enabled_ || wordLength_ < 1 || slots_.empty()) return 0;
-    return slots_[find(word, hashOf(word))].count;
+    if (!enabled_ || wordLength_ < 1) return 0;
+    return countIn(slotAt(find(word)));
 }
 
 }  // namespace editor

@@ -40,13 +40,16 @@ public:
     size_t distinct() const { return used_; }
 
 private:
-    struct Slot {
-        uint32_t hash = 0;
-        uint32_t count = 0;  // 0: the slot is empty
-    };
-    uint32_t hashOf(const uint8_t* word) const;
+    // Slot i is stride_ bytes at i * stride_: the count (2 bytes, 0 for an
+    // empty slot; a store holds at most 32,768 records), then the word. No
+    // hash is kept, so the table stays small enough for the cache.
+    uint8_t* slotAt(size_t slot) { return table_.data() + slot * stride_; }
+    const uint8_t* slotAt(size_t slot) const { return table_.data() + slot * stride_; }
+    static uint16_t countIn(const uint8_t* slot);
+    static void setCount(uint8_t* slot, uint16_t count);
+    size_t homeOf(const uint8_t* word) const;
     // The slot holding `word`, or the empty slot where it would go.
-    size_t find(const uint8_t* word, uint32_t hash) const;
+    size_t find(const uint8_t* word) const;
     void eraseSlot(size_t slot);
     void resize(size_t capacity);
 
@@ -55,8 +58,9 @@ private:
     int32_t records_ = 0;
     size_t used_ = 0;
     size_t mask_ = 0;
-    std::vector<Slot> slots_;
-    std::vector<uint8_t> keys_;  // slot i's word at i * wordLength_
+    size_t stride_ = 0;
+    size_t capacity_ = 0;
+    std::vector<uint8_t> table_;
 };
 
 }  // namespace editor
