@@ -53,13 +53,9 @@ std::vector<uint8_t> acceptedCharacters() {
     return all;
 }
 
-size_t wordsOfLength(int length) {
-    switch (length) {
-        case 2: return 82 * 82;
-        case 5: return 65535 / 5;
-        default: return 65535 / static_cast<size_t>(length);
-    }
-}
+// Every two-letter word there is; of longer words, as many as a loaded file
+// of 65,535 bytes holds.
+size_t wordsOfLength(int length) { return length == 2 ? 82 * 82 : 65535 / static_cast<size_t>(length); }
 
 // Distinct words of accepted characters, laid end to end as a list file.
 // Two-letter words are all of them in order; longer ones are drawn at random.
