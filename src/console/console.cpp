@@ -2,15 +2,32 @@
 
 #include "console/key_codes.h"
 
+#include <algorithm>
+
 namespace console {
 
-std::string formatNumber(long long value) {
-    std::string text = value < 0 ? "-" : " ";
+namespace {
+
+// Sign character, digits, one blank, written backward into `digits`.
+std::string_view numberText(long long value, char (&digits)[24]) {
+    char* end = digits + sizeof digits;
+    char* p = end;
+    *--p = ' ';
     unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
                                              : static_cast<unsigned long long>(value);
-    text += std::to_string(magnitude);
-    text += ' ';
-    return text;
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    *--p = value < 0 ? '-' : ' ';
+    return std::string_view(p, static_cast<size_t>(end - p));
+}
+
+}  // namespace
+
+std::string formatNumber(long long value) {
+    char digits[24];
+    return std::string(numberText(value, digits));
 }
 
 void Console::clear() {
@@ -46,10 +63,25 @@ void Console::putChar(uint8_t ch) {
 }
 
 void Console::print(std::string_view text) {
-    for (char ch : text) putChar(static_cast<uint8_t>(ch));
+    size_t i = 0;
+    while (i < text.size()) {
+        if (column_ > kColumns) newLine();
+        // The part that fits on this row goes in one run of cells.
+        size_t run = std::min(text.size() - i, static_cast<size_t>(kColumns - column_ + 1));
+        uint8_t* cell = screen_.bytes.data() + TextScreen::offset(row_, column_);
+        for (size_t k = 0; k < run; ++k) {
+            cell[2 * k] = static_cast<uint8_t>(text[i + k]);
+            cell[2 * k + 1] = attribute_;
+        }
+        column_ += static_cast<int>(run);
+        i += run;
+    }
 }
 
-void Console::printNumber(long long value) { print(formatNumber(value)); }
+void Console::printNumber(long long value) {
+    char digits[24];
+    print(numberText(value, digits));
+}
 
 std::string Console::lineInput() {
     print("? ");

@@ -77,13 +77,16 @@ void drawPage(Editor& ed) {
     const int top = static_cast<uint16_t>(st.topOffset);
     int blankRows = top + kPageRows * length > total ? (top + kPageRows * length - total) / length : 0;
     int wordRows = kPageRows - blankRows;
-    console::TextScreen& screen = ed.io.screen;
-    for (int r = 1; r <= wordRows; ++r) {
-        const uint8_t* record = st.storeBlock.data() + top + (r - 1) * length;
-        for (int c = 1; c <= length; ++c) screen.setCell(r, c, record[c - 1], console::kAttrGrey);
-    }
-    for (int r = wordRows + 1; r <= kPageRows; ++r) {
-        for (int c = 1; c <= length; ++c) screen.setCell(r, c, ' ', console::kAttrGrey);
+    static const uint8_t blanks[32] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                       ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    // Whole cells, a row at a time: this runs at every step of the sweep.
+    uint8_t* cells = ed.io.screen.bytes.data();
+    for (int r = 0; r < kPageRows; ++r, cells += 2 * console::kColumns) {
+        const uint8_t* from = r < wordRows ? st.storeBlock.data() + top + r * length : blanks;
+        for (int c = 0; c < length; ++c) {
+            cells[2 * c] = from[c];
+            cells[2 * c + 1] = console::kAttrGrey;
+        }
     }
 }
 

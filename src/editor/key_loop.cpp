@@ -186,7 +186,8 @@ void resetKeyGuards(EditorState& st) {
 Flow dispatchKey(Editor& ed) {
     EditorState& st = ed.st;
     resetKeyGuards(st);
-    writeMessage(ed, std::string(39, ' '), false);
+    static const std::string kBlankMessage(39, ' ');
+    writeMessage(ed, kBlankMessage, false);
     placeCursor(ed);
     st.cursorRow = ed.io.console.row();
     st.cursorColumn = ed.io.console.column();

@@ -61,10 +61,22 @@ int main() {
     editor::Editor ed(io);
 
     // During the sweep no key is read; the terminal still follows the work,
-    // but at most about every 16 ms so drawing never dominates it.
+    // but at most about every 16 ms (counted from the sweep's start, as the
+    // screen was just shown at the key that began it), so drawing never
+    // dominates it.
     auto lastPresent = std::chrono::steady_clock::now();
+    bool working = false;
+    io.keyboard.setBeforeWait([&] {
+        io.present();
+        working = false;
+    });
     ed.presentWhileWorking = [&] {
         auto now = std::chrono::steady_clock::now();
+        if (!working) {
+            working = true;
+            lastPresent = now;
+            return;
+        }
         if (now - lastPresent >= std::chrono::milliseconds(16)) {
             io.present();
             lastPresent = now;
