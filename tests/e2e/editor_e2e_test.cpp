@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "e2e/editor_workspace.h"
 #include "e2e/tmux_session.h"
 
 namespace {
@@ -15,30 +16,8 @@ using e2e::TmuxSession;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const std::string kWordkeep = std::string(GRIDFILL_BIN_DIR) + "/wordkeep";
-
-struct Workspace {
-    Workspace() {
-        dir = fs::temp_directory_path() / ("wordkeep-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "drive_a");
-    }
-    ~Workspace() { e2e::removeTreeWhenQuiet(dir); }
-    std::string read(const std::string& name) const {
-        std::ifstream in(dir / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
-    }
-    std::map<std::string, std::string> env(const std::string& term = "tmux-256color") const {
-        return {{"TERM", term}, {"GRIDFILL_DRIVE_A", (dir / "drive_a").string()}};
-    }
-    fs::path dir;
-    static inline int counter = 0;
-};
+using e2e::kWordkeep;
+using Workspace = e2e::EditorWorkspace;
 
 std::string trimmed(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();

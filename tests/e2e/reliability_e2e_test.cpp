@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "e2e/editor_workspace.h"
 #include "e2e/tmux_session.h"
 
 namespace {
@@ -19,35 +20,8 @@ using e2e::TmuxSession;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const std::string kWordkeep = std::string(GRIDFILL_BIN_DIR) + "/wordkeep";
-
-struct Workspace {
-    Workspace() {
-        dir = fs::temp_directory_path() / ("wordkeep-rel-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "drive_a");
-    }
-    ~Workspace() {
-        std::error_code ec;
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        e2e::removeTreeWhenQuiet(dir);
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(dir / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
-    }
-    std::map<std::string, std::string> env() const {
-        return {{"TERM", "tmux-256color"}, {"GRIDFILL_DRIVE_A", (dir / "drive_a").string()},
-                {"XDG_STATE_HOME", (dir / "state").string()}};
-    }
-    fs::path dir;
-    static inline int counter = 0;
-};
+using e2e::kWordkeep;
+using Workspace = e2e::EditorWorkspace;
 
 bool haveCommand(const char* name) {
     return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
