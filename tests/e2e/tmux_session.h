@@ -258,8 +258,8 @@ public:
     std::string sttyNow() const { return runCommand({"stty", "-a", "-F", format("#{pane_tty}")}).output; }
 
     // A tmux format of the pane, such as #{cursor_x}, #{alternate_on}.
-    std::string format(const std::string& spec) const {
-        std::string out = tmux({"display-message", "-p", "-t", "main", spec}).output;
+    std::string format(const std::string& formatText) const {
+        std::string out = tmux({"display-message", "-p", "-t", "main", formatText}).output;
         while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
         return out;
     }
