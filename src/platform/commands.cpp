@@ -298,7 +298,7 @@ void BuiltinCommandRunner::copyFiles(std::string_view arguments) {
 
 void BuiltinCommandRunner::changeDrive(int drive) {
     if (!prepareDrive(driveLetter(drive))) {
-        print_("Invalid drive specification");
+        print_("Invalid drive name");
         return;
     }
     drive_ = drive;

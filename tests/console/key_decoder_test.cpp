@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "console/capability_keys.h"
 #include "console/key_codes.h"
 
 namespace console {
@@ -212,19 +213,7 @@ TEST(BuiltinSequences, OnlyShiftWithANavigationKeyDiffersWithNumLock) {
 }
 
 TEST(TerminfoCapabilities, NameTheKeysOfTheKeyTable) {
-    const std::map<std::string, std::pair<int, int>> expected = {
-        {"kf1", plain(kF1)},          {"kf3", plain(kF3)},           {"kf4", plain(kF4)},
-        {"kf9", plain(kF9)},          {"kf22", plain(kShiftF10)},    {"khome", plain(kHome)},
-        {"kend", plain(kEnd)},        {"kHOM5", plain(kCtrlHome)},   {"kEND5", plain(kCtrlEnd)},
-        {"kpp", plain(kPgUp)},        {"knp", plain(kPgDn)},         {"kcuu1", plain(kUp)},
-        {"kcud1", plain(kDown)},      {"kcub1", plain(kLeft)},       {"kcuf1", plain(kRight)},
-        {"kdch1", plain(kDel)},       {"kich1", plain(kIns)},        {"kcbt", plain(kShiftTab)},
-        {"kbs", plain(kBackspace)},   {"kri", shift('8', kUp)},      {"kind", shift('2', kDown)},
-        {"kLFT", shift('4', kLeft)},  {"kRIT", shift('6', kRight)},  {"kHOM", shift('7', kHome)},
-        {"kEND", shift('1', kEnd)},   {"kPRV", shift('9', kPgUp)},   {"kNXT", shift('3', kPgDn)},
-        {"kIC", shift('0', kIns)},    {"kDC", shift('.', kDel)},     {"kf2", plain(kF2)},
-        {"kf10", plain(kF10)},        {"kf11", plain(0x8500)},       {"kf12", plain(0x8600)},
-    };
+    const auto& expected = testing_keys::capabilityKeys();
     std::map<std::string, std::pair<int, int>> listed;
     for (const TerminfoKey& entry : terminfoCapabilities()) {
         listed[entry.capability] = {entry.key.code, entry.key.numLockCode};

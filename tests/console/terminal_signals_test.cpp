@@ -2,6 +2,8 @@
 // own dispositions. The child reports what happened through a pipe.
 #include "console/signals.h"
 
+#include "sanitized_build.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -22,17 +24,7 @@
 namespace console {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using testing_support::kSanitized;
 
 int gReport = -1;
 

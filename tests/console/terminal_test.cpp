@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "console/cp437.h"
+#include "console/capability_keys.h"
 #include "console/key_codes.h"
 
 namespace console {
@@ -101,20 +102,7 @@ std::vector<Key> decodeAll(const std::vector<KeySequence>& table, const std::str
     return keys;
 }
 
-// What each key capability must decode to, whatever the TERM sends for it.
-const std::map<std::string, Key> kCapabilityKeys = {
-    {"kf1", plain(kF1)},          {"kf3", plain(kF3)},          {"kf4", plain(kF4)},
-    {"kf9", plain(kF9)},          {"kf22", plain(kShiftF10)},   {"khome", plain(kHome)},
-    {"kend", plain(kEnd)},        {"kHOM5", plain(kCtrlHome)},  {"kEND5", plain(kCtrlEnd)},
-    {"kpp", plain(kPgUp)},        {"knp", plain(kPgDn)},        {"kcuu1", plain(kUp)},
-    {"kcud1", plain(kDown)},      {"kcub1", plain(kLeft)},      {"kcuf1", plain(kRight)},
-    {"kdch1", plain(kDel)},       {"kich1", plain(kIns)},       {"kcbt", plain(kShiftTab)},
-    {"kbs", plain(kBackspace)},   {"kri", shift('8', kUp)},     {"kind", shift('2', kDown)},
-    {"kLFT", shift('4', kLeft)},  {"kRIT", shift('6', kRight)}, {"kHOM", shift('7', kHome)},
-    {"kEND", shift('1', kEnd)},   {"kPRV", shift('9', kPgUp)},  {"kNXT", shift('3', kPgDn)},
-    {"kIC", shift('0', kIns)},    {"kDC", shift('.', kDel)},    {"kf2", plain(kF2)},
-    {"kf5", plain(kF5)},          {"kf10", plain(kF10)},
-};
+const auto& kCapabilityKeys = testing_keys::capabilityKeys();
 
 // What tmux sends for its key names, in both cursor-key modes: the same
 // under every TERM inside tmux.

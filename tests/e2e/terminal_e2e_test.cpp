@@ -3,6 +3,8 @@
 // terminal as it is left behind.
 #include <signal.h>
 
+#include "sanitized_build.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -21,17 +23,7 @@ using namespace std::chrono_literals;
 
 const std::string kKeyEcho = std::string(GRIDFILL_BIN_DIR) + "/terminal_key_echo";
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using testing_support::kSanitized;
 
 bool haveTmux() { return e2e::runCommand({"tmux", "-V"}).status == 0; }
 bool haveTerminfo(const std::string& term) { return e2e::runCommand({"infocmp", term}).status == 0; }

@@ -281,7 +281,7 @@ TEST_F(RunnerFixture, ChangingToAMissingDirectoryOrDriveKeepsThePlace) {
     run("C:");
     run("CD\\VURUZOZE");
     run("B:");
-    EXPECT_EQ(printed, (Lines{"Invalid directory", "Invalid drive specification"}));
+    EXPECT_EQ(printed, (Lines{"Invalid directory", "Invalid drive name"}));
     EXPECT_EQ(runner->hostCurrentDirectory(), driveC.string());
 }
 
