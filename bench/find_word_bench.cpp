@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "editor/find_word.h"
-#include "editor/find_word_kernels.h"
+#include "wordlist/find_word.h"
+#include "wordlist/find_word_kernels.h"
 
 namespace {
 
@@ -63,18 +63,18 @@ void runSearch(benchmark::State& state, bool capitals) {
                             static_cast<int64_t>(s.records * static_cast<uint32_t>(s.wordLength)));
 }
 
-void BM_FindWord(benchmark::State& state) { runSearch<&editor::findWord>(state, false); }
-void BM_FindWordColumnScan(benchmark::State& state) { runSearch<&editor::findWordColumnScan>(state, false); }
+void BM_FindWord(benchmark::State& state) { runSearch<&wordlist::findWord>(state, false); }
+void BM_FindWordColumnScan(benchmark::State& state) { runSearch<&wordlist::findWordColumnScan>(state, false); }
 #if defined(GRIDFILL_FIND_WORD_X86)
 // The form that CPUs without AVX2 get.
 void BM_FindWordSse2(benchmark::State& state) {
-    runSearch<&editor::find_word_detail::findWordSse2>(state, false);
+    runSearch<&wordlist::find_word_detail::findWordSse2>(state, false);
 }
 #endif
 // Capitals only, the word in record 1: many first and last letters match, as in a real list.
-void BM_FindWordCapitals(benchmark::State& state) { runSearch<&editor::findWord>(state, true); }
+void BM_FindWordCapitals(benchmark::State& state) { runSearch<&wordlist::findWord>(state, true); }
 void BM_FindWordColumnScanCapitals(benchmark::State& state) {
-    runSearch<&editor::findWordColumnScan>(state, true);
+    runSearch<&wordlist::findWordColumnScan>(state, true);
 }
 
 // One memchr pass over as many random bytes, for a byte that none of them is.

@@ -38,7 +38,7 @@
 #include "console/key_codes.h"
 #include "console/terminal.h"
 #include "editor/editor.h"
-#include "editor/find_word.h"
+#include "wordlist/find_word.h"
 
 namespace {
 
@@ -170,7 +170,7 @@ SweepOutcome sweepOnce(const ListDirectory& dir, int length, console::Display& d
     editor::Editor ed(io);
     ed.freeClusters = [] { return uint16_t{1000}; };
     if (literalScan) {
-        ed.findWordFn = editor::findWordColumnScan;
+        ed.findWordFn = wordlist::findWordColumnScan;
         ed.st.wordCounts.setEnabled(false);
     }
     Clock::time_point lastPresent{};

@@ -46,7 +46,7 @@ uint8_t listByte(uint8_t raw) {
 // duplicate search over them stays fast; the fuzzer's own words come from
 // the keys.
 std::string fullList(int wordLength, int spare) {
-    const int count = editor::kStoreLimit / wordLength - spare;
+    const int count = wordlist::kStoreLimit / wordLength - spare;
     std::string all(static_cast<size_t>(count * wordLength), 'A');
     uint32_t state = 2463534242u;
     for (char& letter : all) {
@@ -78,7 +78,7 @@ void checkInvariants(const editor::Editor& ed) {
     if (!st.storeReserved) return;  // no list has been opened yet
     fuzzing::check(st.wordLength >= 2 && st.wordLength <= 30, "word length out of range");
     fuzzing::check(st.wordCount >= 1, "a list without a word");
-    fuzzing::check(editor::storeBytes(st) <= editor::kStoreLimit, "the list grew past the limit");
+    fuzzing::check(editor::storeBytes(st) <= wordlist::kStoreLimit, "the list grew past the limit");
     if (!editingScreenShown(ed.io.screen)) return;
     fuzzing::check(st.topOffset >= 0 && st.topOffset % st.wordLength == 0, "the page starts inside a record");
     fuzzing::check(st.topOffset < editor::storeBytes(st), "the page starts past the last word");

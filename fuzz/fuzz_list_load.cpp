@@ -19,7 +19,7 @@ void checkSaved(const fuzzing::fs::path& file, int wordLength) {
     if (size < 0) return;
     fuzzing::check(size % wordLength == 0, "the saved list ends in a partial record");
     fuzzing::check(size >= wordLength, "the saved list holds no word");
-    fuzzing::check(size <= editor::kStoreLimit, "the saved list is larger than the limit");
+    fuzzing::check(size <= wordlist::kStoreLimit, "the saved list is larger than the limit");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/cp437.h"
+#include "wordlist/cp437.h"
 #include "console/signals.h"
 #include "console/terminal_terminfo.h"
 
@@ -138,7 +138,7 @@ struct Terminal::State {
             if (foreground >= 8) attrs = A_BOLD;
             if ((background & 7) != 0 && (foreground & 7) == 0) attrs |= A_REVERSE;
         }
-        wchar_t text[2] = {static_cast<wchar_t>(cp437::toUnicode(character)), L'\0'};
+        wchar_t text[2] = {static_cast<wchar_t>(wordlist::cp437::toUnicode(character)), L'\0'};
         cchar_t cell;
         setcchar(&cell, text, attrs, pair, nullptr);
         // The bottom-right corner gives ERR although it is drawn.

@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "console/io.h"
-#include "editor/find_word.h"
+#include "wordlist/find_word.h"
 #include "editor/word_counts.h"
+#include "wordlist/limits.h"
 
 namespace editor {
 
-constexpr int kStoreLimit = 65500;       // bytes a list may reach by editing
-constexpr int kLoadLimit = 65535;        // bytes read of a larger file
-constexpr int kStoreBlockBytes = 65536;  // reserved once, holds what a list can grow to
+using wordlist::kLoadLimit;
+using wordlist::kStoreBlockBytes;
+using wordlist::kStoreLimit;
 constexpr int kPageRows = 25;
 
 enum class PendingAction { typeKey, moveOnly, deleteLetter };
@@ -75,7 +76,7 @@ struct Editor {
     // The record search of the duplicate rule while st.wordCounts is switched
     // off; benchmarks and tests put the literal column scan here and hold the
     // rule on the counts to it.
-    uint32_t (*findWordFn)(const uint8_t* store, int wordLength, const uint8_t* word, uint32_t start) = findWord;
+    uint32_t (*findWordFn)(const uint8_t* store, int wordLength, const uint8_t* word, uint32_t start) = wordlist::findWord;
 };
 
 // What a run of the editor ends in.

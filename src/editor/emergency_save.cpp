@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "editor/letters.h"
+#include "wordlist/characters.h"
 
 namespace editor {
 namespace {
@@ -78,7 +78,7 @@ bool completeCursorRow(const Editor& ed, int& row, uint8_t* word) {
     if (recordOfRow(st, row) > st.wordCount) return false;
     for (int c = 1; c <= st.wordLength; ++c) {
         word[c - 1] = ed.io.screen.character(row, c);
-        if (!isAcceptedCharacter(word[c - 1])) return false;
+        if (!wordlist::isAcceptedCharacter(word[c - 1])) return false;
     }
     return true;
 }

@@ -7,8 +7,8 @@
 
 #include "console/key_codes.h"
 #include "editor/editor.h"
-#include "editor/find_word.h"
-#include "editor/letters.h"
+#include "wordlist/find_word.h"
+#include "wordlist/characters.h"
 
 namespace editor {
 
@@ -85,7 +85,7 @@ bool checkRow(Editor& ed) {
     bool complete = true;
     for (int c = 1; c <= st.wordLength; ++c) {
         uint8_t ch = ed.io.screen.character(row, c);
-        if (isAcceptedCharacter(ch)) {
+        if (wordlist::isAcceptedCharacter(ch)) {
             st.rowWord.push_back(static_cast<char>(ch));
         } else {
             complete = false;

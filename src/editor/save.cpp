@@ -8,7 +8,7 @@
 #include "editor/editor.h"
 #include "platform/dos_error.h"
 #include "platform/drives.h"
-#include "platform/safe_save.h"
+#include "wordlist/safe_save.h"
 
 namespace editor {
 namespace {
@@ -50,11 +50,11 @@ void writeListFile(Editor& ed) {
     const std::string path = platform::hostPath(st.saveTarget);
     if (st.saveTarget.size() > 2 && st.saveTarget[1] == ':') platform::prepareDrive(st.saveTarget[0]);
     const auto bytes = static_cast<uint16_t>(storeBytes(st));
-    platform::SaveOutcome outcome;
+    wordlist::SaveOutcome outcome;
     {
         // A hangup or kill that arrives now waits until the file is down.
         console::SignalHold hold;
-        outcome = platform::replaceFile(path, st.storeBlock.data(), bytes);
+        outcome = wordlist::replaceFile(path, st.storeBlock.data(), bytes);
     }
     if (outcome.createError != 0) {
         std::string zeroTerminated = st.saveTarget + '\0';

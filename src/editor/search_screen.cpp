@@ -2,8 +2,8 @@
 // end of the list, and shown on row 1 of the editing screen when found.
 #include "console/banner.h"
 #include "editor/editor.h"
-#include "editor/find_word.h"
-#include "editor/letters.h"
+#include "wordlist/find_word.h"
+#include "wordlist/characters.h"
 
 namespace editor {
 namespace {
@@ -34,7 +34,7 @@ void refuse(console::Console& con, const std::string& first, long long number, c
 bool foldSearchLine(const std::string& line, std::string& folded) {
     folded.clear();
     for (char byte : line) {
-        std::optional<uint8_t> letter = foldTypedLetter(static_cast<uint8_t>(byte));
+        std::optional<uint8_t> letter = wordlist::foldTypedLetter(static_cast<uint8_t>(byte));
         if (!letter) return false;
         folded.push_back(static_cast<char>(*letter));
     }
@@ -61,7 +61,7 @@ void searchDialog(Editor& ed) {
             refuse(con, "Word must be A to Z letters.", -1, "");
             continue;
         }
-        uint32_t found = findWord(st.storeBlock.data(), st.wordLength, reinterpret_cast<const uint8_t*>(word.data()),
+        uint32_t found = wordlist::findWord(st.storeBlock.data(), st.wordLength, reinterpret_cast<const uint8_t*>(word.data()),
                                   static_cast<uint32_t>(st.wordCount));
         if (found == 0) {
             con.newLine();

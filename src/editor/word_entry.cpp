@@ -4,7 +4,7 @@
 
 #include "console/key_codes.h"
 #include "editor/editor.h"
-#include "editor/letters.h"
+#include "wordlist/characters.h"
 
 namespace editor {
 
@@ -12,7 +12,7 @@ const char* const kLimitReached = "File length = 64K limit.";
 
 bool typeCharacter(Editor& ed) {
     EditorState& st = ed.st;
-    std::optional<uint8_t> letter = foldTypedLetter(st.keyCode);
+    std::optional<uint8_t> letter = wordlist::foldTypedLetter(st.keyCode);
     if (!letter) return false;
     ed.io.console.putChar(*letter);
     st.cursorColumn = ed.io.console.nextColumn();

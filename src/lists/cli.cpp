@@ -12,7 +12,7 @@
 #include "lists/entry_fold.h"
 #include "lists/entry_line.h"
 #include "lists/list_export.h"
-#include "lists/list_file.h"
+#include "wordlist/list_file.h"
 #include "lists/list_import.h"
 #include "lists/list_stats.h"
 
@@ -148,7 +148,7 @@ std::optional<std::string> readInput(const std::string& name, std::istream& in, 
     }
     std::ifstream file(name, std::ios::binary);
     if (!file) {
-        err << "gridfill-lists: " << name << ": " << describeError(errno == 0 ? ENOENT : errno) << '\n';
+        err << "gridfill-lists: " << name << ": " << wordlist::describeError(errno == 0 ? ENOENT : errno) << '\n';
         return std::nullopt;
     }
     std::ostringstream text;

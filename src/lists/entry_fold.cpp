@@ -1,7 +1,7 @@
 #include "lists/entry_fold.h"
 
-#include "console/cp437.h"
-#include "editor/letters.h"
+#include "wordlist/cp437.h"
+#include "wordlist/characters.h"
 
 namespace lists {
 
@@ -25,10 +25,10 @@ std::optional<uint8_t> foldCharacter(char32_t character) {
     // Printable ASCII is its own CP437 code; spare it the table look-up.
     const std::optional<uint8_t> code = character >= 0x20 && character < 0x7F
                                             ? std::optional<uint8_t>(static_cast<uint8_t>(character))
-                                            : console::cp437::fromUnicode(character);
+                                            : wordlist::cp437::fromUnicode(character);
     if (!code) return std::nullopt;
-    const std::optional<uint8_t> folded = editor::foldTypedLetter(*code);
-    if (!folded || !editor::isAcceptedCharacter(*folded)) return std::nullopt;
+    const std::optional<uint8_t> folded = wordlist::foldTypedLetter(*code);
+    if (!folded || !wordlist::isAcceptedCharacter(*folded)) return std::nullopt;
     return folded;
 }
 

@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
-#include "console/cp437.h"
+#include "wordlist/cp437.h"
 #include "lists/entry_fold.h"
-#include "lists/list_file.h"
+#include "wordlist/list_file.h"
 
 namespace lists {
 
@@ -14,7 +14,7 @@ std::vector<size_t> presentLengths(const std::string& directory) {
     std::vector<size_t> lengths;
     for (size_t length = kShortestWord; length <= kLongestWord; ++length) {
         struct stat st {};
-        if (stat(listPath(directory, length).c_str(), &st) == 0) lengths.push_back(length);
+        if (stat(wordlist::listPath(directory, length).c_str(), &st) == 0) lengths.push_back(length);
     }
     return lengths;
 }
@@ -25,14 +25,14 @@ void exportListBytes(std::string_view bytes, size_t length, const std::string& s
     std::string line;
     for (size_t i = 0; i < records; ++i) {
         const std::string_view record = bytes.substr(i * length, length);
-        if (!isAcceptedRecord(record)) {
+        if (!wordlist::isAcceptedRecord(record)) {
             err << "gridfill-lists: " << shownName << ": record " << i + 1
                 << " holds characters a word cannot hold; skipped\n";
             continue;
         }
         line.clear();
         for (const char byte : record) {
-            console::cp437::appendUtf8(line, console::cp437::toUnicode(static_cast<uint8_t>(byte)));
+            wordlist::cp437::appendUtf8(line, wordlist::cp437::toUnicode(static_cast<uint8_t>(byte)));
         }
         if (score) {
             line += ';';
@@ -52,11 +52,11 @@ bool exportLists(const ExportOptions& options, std::ostream& out, std::ostream& 
         options.lengths.empty() ? presentLengths(options.directory) : options.lengths;
     bool allRead = true;
     for (const size_t length : lengths) {
-        const std::string shown = displayPath(options.directory, length);
-        const ListFile file = readListFile(listPath(options.directory, length));
+        const std::string shown = wordlist::displayPath(options.directory, length);
+        const wordlist::ListFile file = wordlist::readListFile(wordlist::listPath(options.directory, length));
         if (!file.exists || file.error != 0) {
             err << "gridfill-lists: " << shown << ": "
-                << describeError(file.exists ? file.error : ENOENT) << '\n';
+                << wordlist::describeError(file.exists ? file.error : ENOENT) << '\n';
             allRead = false;
             continue;
         }

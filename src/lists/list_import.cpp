@@ -3,15 +3,15 @@
 #include <iomanip>
 
 #include "lists/entry_line.h"
-#include "lists/list_file.h"
+#include "wordlist/list_file.h"
 #include "lists/text_line.h"
 #include "platform/dos_error.h"
-#include "platform/safe_save.h"
+#include "wordlist/safe_save.h"
 
 namespace lists {
 namespace {
 
-std::string describeSaveFailure(const platform::SaveOutcome& outcome) {
+std::string describeSaveFailure(const wordlist::SaveOutcome& outcome) {
     switch (outcome.createError) {
         case 0: return "write failed (disk full?)";
         case platform::kDosFileNotFound:
@@ -37,10 +37,10 @@ ListImport::Target& ListImport::targetFor(size_t length) {
     Target& target = targets_[length];
     if (target.loaded) return target;
     target.loaded = true;
-    ListFile file = readListFile(listPath(options_.directory, length));
+    wordlist::ListFile file = wordlist::readListFile(wordlist::listPath(options_.directory, length));
     if (file.error != 0) {
         target.unreadable = true;
-        problems_.push_back(displayPath(options_.directory, length) + ": " + describeError(file.error) +
+        problems_.push_back(wordlist::displayPath(options_.directory, length) + ": " + wordlist::describeError(file.error) +
                             "; left unchanged");
         return target;
     }
@@ -72,7 +72,7 @@ void ListImport::addWord(const std::string& word) {
         ++(met.index < target.knownFromList ? count.present : count.repeated);
         return;
     }
-    if (target.words >= wordLimitOf(length)) {
+    if (target.words >= wordlist::wordLimitOf(length)) {
         ++count.cut;
         return;
     }
@@ -128,19 +128,19 @@ bool ListImport::save(std::ostream& err) {
     for (size_t length = kShortestWord; length <= kLongestWord; ++length) {
         const Target& target = targets_[length];
         const LengthTally& count = tally_.byLength[length];
-        const std::string shown = displayPath(options_.directory, length);
+        const std::string shown = wordlist::displayPath(options_.directory, length);
         if (target.unreadable) continue;
         if (count.cut > 0) {
-            err << "gridfill-lists: " << shown << ": full at " << wordLimitOf(length) << " words ("
-                << kListByteLimit << " bytes); " << count.cut << " words not added\n";
+            err << "gridfill-lists: " << shown << ": full at " << wordlist::wordLimitOf(length) << " words ("
+                << wordlist::kListByteLimit << " bytes); " << count.cut << " words not added\n";
         }
         if (count.added == 0) continue;
         if (target.droppedPartial > 0) {
             err << "gridfill-lists: " << shown << ": trailing partial record of "
                 << target.droppedPartial << " bytes dropped\n";
         }
-        const platform::SaveOutcome outcome =
-            platform::replaceFile(listPath(options_.directory, length), target.bytes.data(),
+        const wordlist::SaveOutcome outcome =
+            wordlist::replaceFile(wordlist::listPath(options_.directory, length), target.bytes.data(),
                                   target.bytes.size());
         if (!outcome.ok()) {
             err << "gridfill-lists: " << shown << ": " << describeSaveFailure(outcome)
@@ -157,7 +157,7 @@ void writeImportReport(const ImportTally& tally, const ImportOptions& options, s
     for (size_t length = kShortestWord; length <= kLongestWord; ++length) {
         const LengthTally& count = tally.byLength[length];
         if (!count.touched()) continue;
-        out << std::left << std::setw(13) << listFileName(length) << std::right << std::setw(8)
+        out << std::left << std::setw(13) << wordlist::listFileName(length) << std::right << std::setw(8)
             << count.added << std::setw(9) << count.present << std::setw(10) << count.repeated
             << std::setw(11) << count.badCharacter << std::setw(8) << count.cut;
         if (count.unreadable) out << "  (unreadable, left unchanged)";

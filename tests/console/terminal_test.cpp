@@ -18,7 +18,7 @@
 #include <mutex>
 #include <thread>
 
-#include "console/cp437.h"
+#include "wordlist/cp437.h"
 #include "console/capability_keys.h"
 #include "console/key_codes.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "editor/find_word.h"
+#include "wordlist/find_word.h"
 #include "editor_harness.h"
 
 namespace editor::testing {
@@ -51,7 +51,7 @@ Outcome runEditor(const Start& start, bool literalScan) {
     EditorHarness h;
     EditorState& st = h.ed.st;
     if (literalScan) {
-        h.ed.findWordFn = findWordColumnScan;
+        h.ed.findWordFn = wordlist::findWordColumnScan;
         st.wordCounts.setEnabled(false);
     }
     Outcome out;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "lists/cli.h"
-#include "lists/list_file.h"
+#include "wordlist/list_file.h"
 #include "lists/list_stats.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-namespace platform {
+namespace wordlist {
 
 struct SaveOutcome {
     int createError = 0;     // 0: the file could be created; else the DOS error code (2, 3, 4, 5 ...) of a refused create
@@ -17,4 +17,4 @@ struct SaveOutcome {
 // always either the old one or the new one, never damaged.
 SaveOutcome replaceFile(const std::string& hostPath, const void* data, size_t size);
 
-}  // namespace platform
+}  // namespace wordlist

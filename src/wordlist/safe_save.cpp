@@ -1,4 +1,4 @@
-#include "platform/safe_save.h"
+#include "wordlist/safe_save.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,7 +12,7 @@
 
 #include "platform/dos_error.h"
 
-namespace platform {
+namespace wordlist {
 namespace {
 
 // As many hops as the kernel follows before it gives up with ELOOP.
@@ -54,25 +54,25 @@ bool hasAnyWriteBit(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH))
 int checkTarget(Target& target) {
     struct stat dir {};
     if (stat(target.directory.c_str(), &dir) != 0) {
-        return errno == EACCES ? kDosAccessDenied : kDosPathNotFound;
+        return errno == EACCES ? platform::kDosAccessDenied : platform::kDosPathNotFound;
     }
-    if (!S_ISDIR(dir.st_mode)) return kDosPathNotFound;
+    if (!S_ISDIR(dir.st_mode)) return platform::kDosPathNotFound;
 
     if (lstat(target.path.c_str(), &target.status) == 0) {
         target.exists = true;
         // Root may write anything, so the mode bits are what make a list read-only.
         if (!S_ISREG(target.status.st_mode) || !hasAnyWriteBit(target.status.st_mode)) {
-            return kDosAccessDenied;
+            return platform::kDosAccessDenied;
         }
-        if (access(target.path.c_str(), W_OK) != 0) return dosErrorFromErrno(errno);
+        if (access(target.path.c_str(), W_OK) != 0) return platform::dosErrorFromErrno(errno);
     } else if (errno != ENOENT) {
-        return errno == ENOTDIR ? kDosPathNotFound : dosErrorFromErrno(errno);
+        return errno == ENOTDIR ? platform::kDosPathNotFound : platform::dosErrorFromErrno(errno);
     }
     const bool inPlace = target.exists && target.status.st_nlink > 1;
     if (!inPlace && access(target.directory.c_str(), W_OK | X_OK) != 0) {
-        return dosErrorFromErrno(errno);
+        return platform::dosErrorFromErrno(errno);
     }
-    return kDosOk;
+    return platform::kDosOk;
 }
 
 bool isCreateErrorOfDos(int error) {
@@ -82,7 +82,7 @@ bool isCreateErrorOfDos(int error) {
 SaveOutcome createRefused(int error) {
     SaveOutcome outcome;
     if (isCreateErrorOfDos(error)) {
-        outcome.createError = dosErrorFromErrno(error);
+        outcome.createError = platform::dosErrorFromErrno(error);
     } else {
         // DOS creates an empty file even on a full disk; it is the write that fails.
         outcome.writeFailed = true;
@@ -252,7 +252,7 @@ SaveOutcome replaceFile(const std::string& hostPath, const void* data, size_t si
     target.path = *resolved;
     target.directory = directoryOf(target.path);
 
-    if (const int refused = checkTarget(target); refused != kDosOk) {
+    if (const int refused = checkTarget(target); refused != platform::kDosOk) {
         SaveOutcome outcome;
         outcome.createError = refused;
         return outcome;
@@ -262,4 +262,4 @@ SaveOutcome replaceFile(const std::string& hostPath, const void* data, size_t si
     return replaceThroughTemporary(target, bytes, size);
 }
 
-}  // namespace platform
+}  // namespace wordlist

@@ -4,14 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "editor/editor.h"
+#include "wordlist/limits.h"
 
-namespace lists {
-
-// The most a list may hold, as the editor enforces it while editing and at saving.
-constexpr size_t kListByteLimit = static_cast<size_t>(editor::kStoreLimit);
-
-constexpr size_t wordLimitOf(size_t length) { return kListByteLimit / length; }
+namespace wordlist {
 
 // "5LETTER.LST": the length's digits without a leading zero.
 std::string listFileName(size_t length);
@@ -33,4 +28,4 @@ bool isAcceptedRecord(std::string_view record);
 // A plain reason for an errno, for messages.
 std::string describeError(int error);
 
-}  // namespace lists
+}  // namespace wordlist

@@ -1,4 +1,4 @@
-#include "platform/safe_save.h"
+#include "wordlist/safe_save.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -55,8 +55,8 @@ protected:
         EXPECT_EQ(stat(file.c_str(), &st), 0);
         return st.st_mode & 07777;
     }
-    static platform::SaveOutcome save(const std::string& file, const std::string& bytes) {
-        return platform::replaceFile(file, bytes.data(), bytes.size());
+    static wordlist::SaveOutcome save(const std::string& file, const std::string& bytes) {
+        return wordlist::replaceFile(file, bytes.data(), bytes.size());
     }
 
     fs::path mountPoint() const { return dir_ / "small"; }
@@ -88,7 +88,7 @@ TEST_F(SafeSaveTest, WritesExactlyTheBytesOverAnOldFileAndLeavesNothingElse) {
 TEST_F(SafeSaveTest, RelativePathSavesInTheWorkingDirectory) {
     const fs::path before = fs::current_path();
     fs::current_path(dir_);
-    const platform::SaveOutcome outcome = save("2LETTER.LST", "ABCD");
+    const wordlist::SaveOutcome outcome = save("2LETTER.LST", "ABCD");
     fs::current_path(before);
     EXPECT_TRUE(outcome.ok());
     EXPECT_EQ(readBytes(path("2LETTER.LST")), "ABCD");
@@ -97,7 +97,7 @@ TEST_F(SafeSaveTest, RelativePathSavesInTheWorkingDirectory) {
 
 TEST_F(SafeSaveTest, NewFileGetsTheUsualModeUnderTheUmask) {
     const mode_t previous = umask(027);
-    const platform::SaveOutcome outcome = save(path("3LETTER.LST"), "CAT");
+    const wordlist::SaveOutcome outcome = save(path("3LETTER.LST"), "CAT");
     umask(previous);
     EXPECT_TRUE(outcome.ok());
     EXPECT_EQ(modeOf(path("3LETTER.LST")), 0640u);
@@ -139,7 +139,7 @@ TEST_F(SafeSaveTest, ADanglingSymlinkCreatesItsTarget) {
 TEST_F(SafeSaveTest, ASymlinkLoopIsRefused) {
     fs::create_symlink("b", path("a"));
     fs::create_symlink("a", path("b"));
-    const platform::SaveOutcome outcome = save(path("a"), "XX");
+    const wordlist::SaveOutcome outcome = save(path("a"), "XX");
     EXPECT_FALSE(outcome.ok());
     EXPECT_NE(outcome.createError, 0);
 }
@@ -168,7 +168,7 @@ TEST_F(SafeSaveTest, FileWithoutAnyWriteBitIsAccessDeniedEvenForRoot) {
     writeBytes(list, "READERS");
     for (const mode_t mode : {0444u, 0555u, 0000u}) {
         ASSERT_EQ(chmod(list.c_str(), mode), 0);
-        const platform::SaveOutcome outcome = save(list, "WRITERS");
+        const wordlist::SaveOutcome outcome = save(list, "WRITERS");
         EXPECT_EQ(outcome.createError, platform::kDosAccessDenied) << std::oct << mode;
         EXPECT_FALSE(outcome.writeFailed);
         EXPECT_EQ(modeOf(list), mode);
@@ -179,7 +179,7 @@ TEST_F(SafeSaveTest, FileWithoutAnyWriteBitIsAccessDeniedEvenForRoot) {
 }
 
 TEST_F(SafeSaveTest, MissingDirectoryIsNotFound) {
-    const platform::SaveOutcome outcome = save(path("no-such-dir/5LETTER.LST"), "WORDS");
+    const wordlist::SaveOutcome outcome = save(path("no-such-dir/5LETTER.LST"), "WORDS");
     EXPECT_EQ(outcome.createError, platform::kDosPathNotFound);
     writeBytes(path("plain"), "x");
     EXPECT_EQ(save(path("plain/5LETTER.LST"), "WORDS").createError, platform::kDosPathNotFound);
@@ -188,7 +188,7 @@ TEST_F(SafeSaveTest, MissingDirectoryIsNotFound) {
 
 TEST_F(SafeSaveTest, DirectoryAsTargetIsAccessDenied) {
     fs::create_directory(dir_ / "5LETTER.LST");
-    const platform::SaveOutcome outcome = save(path("5LETTER.LST"), "WORDS");
+    const wordlist::SaveOutcome outcome = save(path("5LETTER.LST"), "WORDS");
     EXPECT_EQ(outcome.createError, platform::kDosAccessDenied);
     EXPECT_TRUE(fs::is_directory(dir_ / "5LETTER.LST"));
     EXPECT_TRUE(fs::is_empty(dir_ / "5LETTER.LST"));
@@ -224,7 +224,7 @@ TEST_F(SafeSaveTest, NoFreeDescriptorIsTooManyOpenFiles) {
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
     std::vector<int> held;
     for (int fd = dup(0); fd >= 0; fd = dup(0)) held.push_back(fd);
-    const platform::SaveOutcome outcome = save(path("5LETTER.LST"), "WORDS");
+    const wordlist::SaveOutcome outcome = save(path("5LETTER.LST"), "WORDS");
     for (const int fd : held) close(fd);
     setrlimit(RLIMIT_NOFILE, &original);
 
@@ -240,7 +240,7 @@ TEST_F(SafeSaveTest, AFileSizeLimitIsAFailedWriteNotAKilledProgram) {
     rlimit low = original;
     low.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
-    const platform::SaveOutcome outcome = save(list, std::string(8192, 'Z'));
+    const wordlist::SaveOutcome outcome = save(list, std::string(8192, 'Z'));
     setrlimit(RLIMIT_FSIZE, &original);
 
     EXPECT_EQ(outcome.createError, 0);
@@ -256,7 +256,7 @@ TEST_F(SafeSaveTest, FullDiskKeepsTheOldFileIntact) {
     writeBytes(list, old);
     ASSERT_EQ(readBytes(list), old);
 
-    const platform::SaveOutcome outcome = save(list, std::string(40 * 1024, 'B'));
+    const wordlist::SaveOutcome outcome = save(list, std::string(40 * 1024, 'B'));
     EXPECT_EQ(outcome.createError, 0);
     EXPECT_TRUE(outcome.writeFailed);
     EXPECT_EQ(readBytes(list), old);
@@ -274,7 +274,7 @@ TEST_F(SafeSaveTest, FullDiskKeepsAHardLinkedFileIntact) {
     writeBytes(list, old);
     fs::create_hard_link(list, mountPoint() / "linked");
 
-    const platform::SaveOutcome outcome = save(list, std::string(100 * 1024, 'B'));
+    const wordlist::SaveOutcome outcome = save(list, std::string(100 * 1024, 'B'));
     EXPECT_TRUE(outcome.writeFailed);
     EXPECT_EQ(readBytes(list), old);
     EXPECT_EQ(fs::file_size(list), old.size());

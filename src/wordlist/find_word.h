@@ -4,7 +4,7 @@
 // this word?".
 #include <cstdint>
 
-namespace editor {
+namespace wordlist {
 
 // The highest-numbered record r <= start (records counted from 1) whose wordLength bytes
 // equal `word`, or 0 when there is none. store holds the records end to end;
@@ -16,4 +16,4 @@ uint32_t findWord(const uint8_t* store, int wordLength, const uint8_t* word, uin
 // Kept as the reference that findWord is held to, and for benchmarks.
 uint32_t findWordColumnScan(const uint8_t* store, int wordLength, const uint8_t* word, uint32_t start);
 
-}  // namespace editor
+}  // namespace wordlist

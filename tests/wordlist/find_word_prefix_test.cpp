@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/find_word.h"
+#include "wordlist/find_word.h"
 
-namespace editor {
+namespace wordlist {
 namespace {
 
 TEST(FindWordLongPrefixes, EqualsTheColumnScan) {
@@ -30,4 +30,4 @@ TEST(FindWordLongPrefixes, EqualsTheColumnScan) {
 }
 
 }  // namespace
-}  // namespace editor
+}  // namespace wordlist

@@ -8,7 +8,7 @@
 // equal lane sends only its own record to a full comparison. Steps advance by
 // a whole number of records, so the same four patterns serve every step and the
 // loop is as lean as a memchr pass. Nothing outside records 1..start is read.
-#include "editor/find_word_kernels.h"
+#include "wordlist/find_word_kernels.h"
 
 #if defined(GRIDFILL_FIND_WORD_X86)
 
@@ -18,7 +18,7 @@
 #include <cstring>
 #include <utility>
 
-namespace editor::find_word_detail {
+namespace wordlist::find_word_detail {
 
 namespace {
 
@@ -235,6 +235,6 @@ bool cpuHasAvx2() {
     return __builtin_cpu_supports("avx2");
 }
 
-}  // namespace editor::find_word_detail
+}  // namespace wordlist::find_word_detail
 
 #endif

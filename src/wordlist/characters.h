@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace editor {
+namespace wordlist {
 
 // A to Z, 0x80 to 0xA7 and 0xE0 to 0xEF (code page 437).
 constexpr bool isAcceptedCharacter(uint8_t ch) {
@@ -15,4 +15,4 @@ constexpr bool isAcceptedCharacter(uint8_t ch) {
 // types no letter.
 std::optional<uint8_t> foldTypedLetter(uint16_t keyCode);
 
-}  // namespace editor
+}  // namespace wordlist

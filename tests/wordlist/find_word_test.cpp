@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/find_word.h"
-#include "editor/find_word_kernels.h"
+#include "wordlist/find_word.h"
+#include "wordlist/find_word_kernels.h"
 
-namespace editor {
+namespace wordlist {
 namespace {
 
 using find_word_detail::FindWordKernel;
@@ -333,4 +333,4 @@ INSTANTIATE_TEST_SUITE_P(FastForms, FindWordAgreesWithColumnScan, ::testing::Val
                          [](const ::testing::TestParamInfo<NamedKernel>& param) { return param.param.name; });
 
 }  // namespace
-}  // namespace editor
+}  // namespace wordlist

@@ -1,10 +1,10 @@
-#include "editor/find_word.h"
+#include "wordlist/find_word.h"
 
 #include <cstring>
 
-#include "editor/find_word_kernels.h"
+#include "wordlist/find_word_kernels.h"
 
-namespace editor {
+namespace wordlist {
 
 namespace {
 
@@ -67,4 +67,4 @@ uint32_t findWordPlain(const uint8_t* store, int wordLength, const uint8_t* word
 
 }  // namespace find_word_detail
 
-}  // namespace editor
+}  // namespace wordlist

@@ -1,4 +1,4 @@
-#include "lists/list_file.h"
+#include "wordlist/list_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "editor/letters.h"
+#include "wordlist/characters.h"
 
-namespace lists {
+namespace wordlist {
 
 std::string listFileName(size_t length) { return std::to_string(length) + "LETTER.LST"; }
 
@@ -59,11 +59,11 @@ ListFile readListFile(const std::string& path) {
 
 bool isAcceptedRecord(std::string_view record) {
     for (const char byte : record) {
-        if (!editor::isAcceptedCharacter(static_cast<uint8_t>(byte))) return false;
+        if (!wordlist::isAcceptedCharacter(static_cast<uint8_t>(byte))) return false;
     }
     return true;
 }
 
 std::string describeError(int error) { return std::strerror(error); }
 
-}  // namespace lists
+}  // namespace wordlist

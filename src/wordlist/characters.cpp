@@ -1,6 +1,6 @@
-#include "editor/letters.h"
+#include "wordlist/characters.h"
 
-namespace editor {
+namespace wordlist {
 
 std::optional<uint8_t> foldTypedLetter(uint16_t code) {
     if (code >= 0x61 && code <= 0x7A) code = static_cast<uint16_t>(code - 0x20);
@@ -22,4 +22,4 @@ std::optional<uint8_t> foldTypedLetter(uint16_t code) {
     return std::nullopt;
 }
 
-}  // namespace editor
+}  // namespace wordlist

@@ -3,7 +3,7 @@
 // to the column scan whichever of them this CPU would pick.
 #include <cstdint>
 
-namespace editor::find_word_detail {
+namespace wordlist::find_word_detail {
 
 using FindWordKernel = uint32_t (*)(const uint8_t* store, int wordLength, const uint8_t* word,
                                     uint32_t start);
@@ -20,4 +20,4 @@ uint32_t findWordAvx2(const uint8_t* store, int wordLength, const uint8_t* word,
 bool cpuHasAvx2();
 #endif
 
-}  // namespace editor::find_word_detail
+}  // namespace wordlist::find_word_detail
