@@ -7,36 +7,49 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all build run test unit asan e2e bench fuzz install clean
+# The programs alone: building, running and installing them needs neither
+# GoogleTest nor Google Benchmark.
+PROGRAMS := wordkeep gridfill_installer gridfill-lists
+
+.PHONY: all build build-tests run test unit asan e2e bench fuzz install clean
 
 all: build
 
+# A first configure leaves the tests out; `make test` turns them on in the
+# same build directory, and the programs' targets do not care either way.
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIDFILL_TESTS=OFF
 
 build: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
+
+# Everything, the test programs included.
+build-tests:
+	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIDFILL_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the editor, so the first screen comes quickly on a fresh clone.
+run: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target wordkeep
 	@mkdir -p "$(LISTS)"
 	cd "$(LISTS)" && "$(CURDIR)/$(BUILD)/bin/wordkeep"
 
 $(ASAN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DGRIDFILL_SANITIZE=ON
 
-unit: build
+unit: build-tests
 	cd $(BUILD) && ctest --output-on-failure -R unit
 
 asan: $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -R unit
 
-e2e: build
+e2e: build-tests
 	cd $(BUILD) && ctest --output-on-failure -R e2e
 
 # Every test: unit and scenario tests, the same under ASan+UBSan, and the
 # end-to-end tests of the real binaries in tmux.
-test: build asan
+test: build-tests asan
 	cd $(BUILD) && ctest --output-on-failure
 
 $(BENCH_BUILD)/CMakeCache.txt:
