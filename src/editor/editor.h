@@ -73,6 +73,9 @@ struct Editor {
     std::function<uint16_t()> freeClusters;
     // Called while no key is read (the sweep) so the screen keeps up.
     std::function<void()> presentWhileWorking;
+    // A list number from the command line: the first list prompt takes it
+    // as if it had been typed there. Empty: the prompt asks.
+    std::string listFromCommandLine;
     // The record search of the duplicate rule while st.wordCounts is switched
     // off; benchmarks and tests put the literal column scan here and hold the
     // rule on the counts to it.

@@ -5,12 +5,15 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/signals.h"
 #include "console/terminal.h"
+#include "editor/command_line.h"
 #include "editor/editor.h"
 #include "editor/emergency_save.h"
 
@@ -42,9 +45,30 @@ void emergencySave() {
     std::_Exit(128 + signal);
 }
 
+// --help and --version: to standard output, and a failed write is a
+// failure (wordkeep --help > /dev/full).
+int answer(const char* text) {
+    std::fputs(text, stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "wordkeep: write error: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const editor::CommandLine commandLine = editor::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (commandLine.action) {
+        case editor::CommandLine::Action::help: return answer(editor::kWordkeepHelp);
+        case editor::CommandLine::Action::version: return answer(editor::kWordkeepVersion);
+        case editor::CommandLine::Action::usageError:
+            std::fprintf(stderr, "wordkeep: %s\n%sTry 'wordkeep --help' for more information.\n",
+                         commandLine.problem.c_str(), editor::kWordkeepUsage);
+            return editor::kExitUsage;
+        case editor::CommandLine::Action::edit: break;
+    }
     console::installSignalHandlers();
     std::string error;
     std::unique_ptr<console::Terminal> terminal = console::Terminal::open("wordkeep", error);
@@ -59,6 +83,7 @@ int main() {
     console::TerminalStandardOutput out(terminal.get());
     console::Io io(*terminal, *terminal, out);
     editor::Editor ed(io);
+    ed.listFromCommandLine = commandLine.listNumber;
 
     // During the sweep no key is read; the terminal still follows the work,
     // but at most about every 16 ms (counted from the sweep's start, as the

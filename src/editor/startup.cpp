@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "console/banner.h"
 #include "editor/editor.h"
@@ -92,7 +93,14 @@ Selection selectWordList(Editor& ed, std::string& errorText) {
     con.locate(11, 1);
     for (;;) {
         printListPrompt(con);
-        std::string line = con.lineInput();
+        std::string line;
+        if (!ed.listFromCommandLine.empty()) {
+            // Answered on the command line: shown as if typed, asked once.
+            line = std::exchange(ed.listFromCommandLine, std::string());
+            con.print("? " + line);
+        } else {
+            line = con.lineInput();
+        }
         if (line == "0") return Selection::leave;
         st.loadFailed = false;
         st.topOffset = 0;
