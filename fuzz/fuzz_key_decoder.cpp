@@ -20,10 +20,14 @@ namespace {
 
 using Key = std::pair<uint16_t, uint16_t>;
 
-// Every key a table sequence stands for; plain characters are checked apart.
+// Every key a table sequence or Alt with a key stands for; plain characters
+// are checked apart.
 std::set<Key> tableKeys() {
     std::set<Key> keys;
     for (const console::KeySequence& entry : console::builtinSequences()) keys.insert({entry.key.code, entry.key.numLockCode});
+    for (int byte = 0; byte < 256; ++byte) {
+        if (uint16_t alt = console::altKeyCode(static_cast<uint8_t>(byte))) keys.insert({alt, alt});
+    }
     return keys;
 }
 

@@ -30,6 +30,14 @@ constexpr uint16_t kIns = 0x5200;
 constexpr uint16_t kDel = 0x5300;
 constexpr uint16_t kCtrlEnd = 0x7500;
 constexpr uint16_t kCtrlHome = 0x7700;
+constexpr uint16_t kCtrlLeft = 0x7300;
+constexpr uint16_t kCtrlRight = 0x7400;
+constexpr uint16_t kCtrlUp = 0x8D00;
+constexpr uint16_t kCtrlDown = 0x9100;
+// Alt with a key: the key's scan code, no character.
+constexpr uint16_t kAltBackspace = 0x0E00;
+constexpr uint16_t kAltE = 0x1200;
+constexpr uint16_t kAltU = 0x1600;
 // The editor's own code for one step of the duplicate sweep; no key gives it.
 constexpr uint16_t kSweep = 0xA300;
 

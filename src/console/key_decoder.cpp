@@ -97,6 +97,19 @@ std::vector<KeySequence> buildBuiltins() {
 
     plain(csi + "Z", kShiftTab);
 
+    // Ctrl with an arrow: xterm and tmux (CSI 1;5 x), old xterm (SS3 5 x),
+    // rxvt (SS3 a to d).
+    const struct {
+        char final;
+        char rxvt;
+        uint16_t code;
+    } ctrlArrows[] = {{'A', 'a', kCtrlUp}, {'B', 'b', kCtrlDown}, {'C', 'c', kCtrlRight}, {'D', 'd', kCtrlLeft}};
+    for (const auto& arrow : ctrlArrows) {
+        plain(csi + "1;5" + arrow.final, arrow.code);
+        plain(ss3 + "5" + arrow.final, arrow.code);
+        plain(ss3 + arrow.rxvt, arrow.code);
+    }
+
     // The keypad in application mode (xterm's DECKPAM) still types digits.
     const char* keypadDigits = "pqrstuvwxy";
     for (int digit = 0; digit <= 9; ++digit) {
@@ -155,6 +168,10 @@ std::vector<TerminfoKey> buildCapabilities() {
         {"kNXT", shifted('3', kPgDn)},
         {"kIC", shifted('0', kIns)},
         {"kDC", shifted('.', kDel)},
+        {"kUP5", plainKey(kCtrlUp)},
+        {"kDN5", plainKey(kCtrlDown)},
+        {"kLFT5", plainKey(kCtrlLeft)},
+        {"kRIT5", plainKey(kCtrlRight)},
     };
 }
 
@@ -165,6 +182,17 @@ bool isSs3Parameter(uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
 bool isFinal(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 
 }  // namespace
+
+uint16_t altKeyCode(uint8_t byte) {
+    // Scan codes of the letter keys, A to Z.
+    static constexpr uint8_t kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                                0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                                0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    if (byte >= 'a' && byte <= 'z') byte = static_cast<uint8_t>(byte - 'a' + 'A');
+    if (byte >= 'A' && byte <= 'Z') return static_cast<uint16_t>(kLetterScan[byte - 'A'] << 8);
+    if (byte == 127 || byte == keys::kBackspace) return keys::kAltBackspace;
+    return 0;
+}
 
 const std::vector<KeySequence>& builtinSequences() {
     static const std::vector<KeySequence> table = buildBuiltins();
@@ -285,7 +313,10 @@ void KeyDecoder::resolveUnknown(uint8_t byte, std::vector<RawKey>& out) {
             utf8Discard_ = true;
             startUtf8(byte);
         } else {
-            endEscape();  // Alt with a character: not a key either program takes
+            endEscape();
+            // Alt with a letter or Backspace; Alt with any other character is
+            // not a key either program takes.
+            if (uint16_t alt = altKeyCode(byte)) out.push_back(plainKey(alt));
         }
         return;
     }
@@ -317,6 +348,11 @@ void KeyDecoder::resolveUnknown(uint8_t byte, std::vector<RawKey>& out) {
         endEscape();
         if (!isFinal(byte)) feed(byte, out);
         return;
+    }
+    // Only a longer table entry made ESC and this letter wait: it was Alt
+    // with the letter, and the byte after it is a key of its own.
+    if (escape_.size() == 3) {
+        if (uint16_t alt = altKeyCode(static_cast<uint8_t>(introducer))) out.push_back(plainKey(alt));
     }
     endEscape();
     feed(byte, out);
@@ -380,7 +416,12 @@ void KeyDecoder::expire(std::vector<RawKey>& out) {
     if (escape_.size() == 1 && skip_ == Skip::none) {
         out.push_back(plainKey(keys::kEsc));
     } else if (skip_ == Skip::none && !escape_.empty()) {
-        if (auto exact = table_.find(escape_); exact != table_.end()) out.push_back(exact->second);
+        if (auto exact = table_.find(escape_); exact != table_.end()) {
+            out.push_back(exact->second);
+        } else if (escape_.size() == 2) {
+            // ESC O (Alt-Shift-O) waits for the rest of an SS3 sequence.
+            if (uint16_t alt = altKeyCode(static_cast<uint8_t>(escape_[1]))) out.push_back(plainKey(alt));
+        }
     }
     clear();
 }

@@ -30,6 +30,11 @@ const std::vector<KeySequence>& builtinSequences();
 // The terminfo key names whose strings the terminal adds for its TERM.
 const std::vector<TerminfoKey>& terminfoCapabilities();
 
+// What ESC then `byte` gives, as Alt with that key gives it on a PC: a
+// letter's scan code x 256 (either case), Alt-Backspace for DEL or BS; 0 for
+// any other byte, which no key the programs know gives with Alt.
+uint16_t altKeyCode(uint8_t byte);
+
 class KeyDecoder {
 public:
     KeyDecoder() = default;

@@ -27,7 +27,8 @@ inline const std::map<std::string, Key>& capabilityKeys() {
         {"kEND", shift('1', kEnd)},   {"kPRV", shift('9', kPgUp)},  {"kNXT", shift('3', kPgDn)},
         {"kIC", shift('0', kIns)},    {"kDC", shift('.', kDel)},    {"kf2", plain(kF2)},
         {"kf5", plain(kF5)},          {"kf10", plain(kF10)},        {"kf11", plain(0x8500)},
-        {"kf12", plain(0x8600)},
+        {"kf12", plain(0x8600)},      {"kUP5", plain(kCtrlUp)},     {"kDN5", plain(kCtrlDown)},
+        {"kLFT5", plain(kCtrlLeft)},  {"kRIT5", plain(kCtrlRight)},
     };
     return table;
 }

@@ -106,6 +106,25 @@ const SequenceCase kSequences[] = {
     {"\x1bOD", plain(kLeft)},
     {"\x1b[C", plain(kRight)},
     {"\x1bOC", plain(kRight)},
+    // Ctrl with an arrow: xterm and tmux, old xterm, rxvt
+    {"\x1b[1;5A", plain(kCtrlUp)},
+    {"\x1bO5A", plain(kCtrlUp)},
+    {"\x1bOa", plain(kCtrlUp)},
+    {"\x1b[1;5B", plain(kCtrlDown)},
+    {"\x1bO5B", plain(kCtrlDown)},
+    {"\x1bOb", plain(kCtrlDown)},
+    {"\x1b[1;5C", plain(kCtrlRight)},
+    {"\x1bO5C", plain(kCtrlRight)},
+    {"\x1bOc", plain(kCtrlRight)},
+    {"\x1b[1;5D", plain(kCtrlLeft)},
+    {"\x1bO5D", plain(kCtrlLeft)},
+    {"\x1bOd", plain(kCtrlLeft)},
+    // Alt with a letter or Backspace: the terminal sends ESC first
+    {"\x1bu", plain(kAltU)},
+    {"\x1bU", plain(kAltU)},
+    {"\x1b" "e", plain(kAltE)},
+    {"\x1b\x7f", plain(kAltBackspace)},
+    {"\x1b\x08", plain(kAltBackspace)},
     // Del, Ins, Shift-Tab
     {"\x1b[3~", plain(kDel)},
     {"\x1b[2~", plain(kIns)},
@@ -284,8 +303,52 @@ TEST_F(KeyDecoderTest, TwoEscapesTogetherGiveTwoEscKeys) {
     EXPECT_EQ(expireOnly(decoder), Keys{plain(kEsc)});
 }
 
-TEST_F(KeyDecoderTest, AltWithACharacterIsIgnored) {
-    const char* cases[] = {"\x1bx", "\x1bX", "\x1b" "1", "\x1b\r", "\x1b\x7f", "\x1b\xc3\xa9", "\x1b "};
+TEST(AltKeyCode, EveryLetterGivesItsScanCodeInEitherCase) {
+    // The PC keyboard's letter rows, left to right, from scan code 0x10,
+    // 0x1E and 0x2C.
+    const std::pair<const char*, int> rows[] = {{"QWERTYUIOP", 0x10}, {"ASDFGHJKL", 0x1E}, {"ZXCVBNM", 0x2C}};
+    int letters = 0;
+    for (const auto& [row, first] : rows) {
+        for (int i = 0; row[i] != '\0'; ++i) {
+            SCOPED_TRACE(row[i]);
+            const auto code = static_cast<uint16_t>((first + i) << 8);
+            EXPECT_EQ(altKeyCode(static_cast<uint8_t>(row[i])), code);
+            EXPECT_EQ(altKeyCode(static_cast<uint8_t>(row[i] - 'A' + 'a')), code);
+            ++letters;
+        }
+    }
+    EXPECT_EQ(letters, 26);
+    EXPECT_EQ(altKeyCode(127), kAltBackspace);
+    EXPECT_EQ(altKeyCode(8), kAltBackspace);
+    for (int byte : std::initializer_list<int>{0, '1', '0', ' ', '\r', '\t', '[', '@', '`', '{', 0x82, 0xFF}) {
+        EXPECT_EQ(altKeyCode(static_cast<uint8_t>(byte)), 0) << byte;
+    }
+}
+
+TEST_F(KeyDecoderTest, AltWithALetterDecodesAtOnceAndTheNextKeyIsReadAfresh) {
+    const struct {
+        const char* bytes;
+        Keys keys;
+    } cases[] = {
+        {"\x1bq", {plain(0x1000)}},
+        {"\x1bP", {plain(0x1900)}},
+        {"\x1b" "a", {plain(0x1E00)}},
+        {"\x1bL", {plain(0x2600)}},
+        {"\x1bz", {plain(0x2C00)}},
+        {"\x1bm", {plain(0x3200)}},
+        {"\x1bux", {plain(kAltU), plain('x')}},
+        {"\x1bu\x1b" "e", {plain(kAltU), plain(kAltE)}},
+        {"\x1b\x7f\x1b[A", {plain(kAltBackspace), plain(kUp)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+        EXPECT_EQ(feedOnly(decoder, c.bytes), c.keys);
+        EXPECT_FALSE(decoder.hasPending());
+    }
+}
+
+TEST_F(KeyDecoderTest, AltWithAnyOtherCharacterIsIgnored) {
+    const char* cases[] = {"\x1b" "1", "\x1b\r", "\x1b\xc3\xa9", "\x1b ", "\x1b@", "\x1b\x01"};
     for (const char* bytes : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(bytes)));
         EXPECT_EQ(feedOnly(decoder, bytes), Keys{});
@@ -294,8 +357,26 @@ TEST_F(KeyDecoderTest, AltWithACharacterIsIgnored) {
     }
 }
 
-TEST_F(KeyDecoderTest, AltWithBracketOrOIsIgnoredOnceTheInputGoesQuiet) {
-    for (const char* bytes : {"\x1b[", "\x1bO", "\x1b[[", "\x1b[1;"}) {
+TEST_F(KeyDecoderTest, AltShiftOWaitsForTheInputToGoQuiet) {
+    // ESC O also starts the SS3 sequences, so it is Alt-O only when nothing
+    // follows; what an unknown SS3 sequence brings is still swallowed.
+    EXPECT_EQ(feedOnly(decoder, "\x1bO"), Keys{});
+    EXPECT_EQ(expireOnly(decoder), Keys{plain(0x1800)});
+    EXPECT_EQ(feedOnly(decoder, "\x1bOz" "k"), Keys{plain('k')});
+    EXPECT_EQ(feedOnly(decoder, "\x1bo"), Keys{plain(0x1800)});
+}
+
+TEST(KeyDecoderTable, ALetterThatStartsALongerEntryIsAltWithItWhenTheEntryBreaksOff) {
+    KeyDecoder decoder;
+    decoder.add({"\x1bxy", plainKey(kF1)});
+    EXPECT_EQ(feedOnly(decoder, "\x1bxy"), Keys{plain(kF1)});
+    EXPECT_EQ(feedOnly(decoder, "\x1bxq"), (Keys{plain(0x2D00), plain('q')}));
+    EXPECT_EQ(feedOnly(decoder, "\x1bx"), Keys{});
+    EXPECT_EQ(expireOnly(decoder), Keys{plain(0x2D00)});
+}
+
+TEST_F(KeyDecoderTest, AltWithBracketIsIgnoredOnceTheInputGoesQuiet) {
+    for (const char* bytes : {"\x1b[", "\x1b[[", "\x1b[1;"}) {
         EXPECT_EQ(feedOnly(decoder, bytes), Keys{});
         EXPECT_EQ(expireOnly(decoder), Keys{});
         EXPECT_EQ(feedOnly(decoder, "\x1b[A"), Keys{plain(kUp)});

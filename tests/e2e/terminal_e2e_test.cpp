@@ -100,7 +100,9 @@ const TypedKey kKeys[] = {
     {"Escape", 27, 27},       {"S-Up", '8', 0x4800},       {"S-Down", '2', 0x5000},
     {"S-Left", '4', 0x4B00},  {"S-Right", '6', 0x4D00},    {"S-Home", '7', 0x4700},
     {"S-End", '1', 0x4F00},   {"S-IC", '0', 0x5200},       {"S-DC", '.', 0x5300},
-    {"S-PPage", '9', 0x4900}, {"S-NPage", '3', 0x5100},
+    {"S-PPage", '9', 0x4900}, {"S-NPage", '3', 0x5100},    {"M-u", 0x1600, 0x1600},
+    {"M-e", 0x1200, 0x1200},  {"M-BSpace", 0x0E00, 0x0E00}, {"C-Up", 0x8D00, 0x8D00},
+    {"C-Down", 0x9100, 0x9100}, {"C-Left", 0x7300, 0x7300}, {"C-Right", 0x7400, 0x7400},
 };
 
 class TerminalE2eTest : public ::testing::TestWithParam<const char*> {
@@ -158,18 +160,20 @@ TEST_P(TerminalE2eTest, DrawsTheScreenAndLeavesTheTerminalAsFound) {
     }
 }
 
-TEST_P(TerminalE2eTest, ALoneEscArrivesAndAltWithAKeyDoesNot) {
+TEST_P(TerminalE2eTest, ALoneEscArrivesAndAltWithALetterGivesItsAltCode) {
     ASSERT_TRUE(echo.start(GetParam()));
     ASSERT_TRUE(echo.waitReady());
     tmux.sendKeys({"Escape"});
     ASSERT_TRUE(echo.waitForKeys(1));
-    // ESC and x in one write, as a terminal sends Alt-x: no key at all.
+    // ESC and x in one write, as a terminal sends Alt-x: the PC's Alt-X.
     tmux.sendKeys({"M-x"});
     tmux.tmux({"send-keys", "-t", "main", "Escape", "x"});
+    // Alt with a character that has no Alt code on a PC: no key at all.
+    tmux.sendKeys({"M-1"});
     std::this_thread::sleep_for(100ms);
     tmux.sendText("k");
-    ASSERT_TRUE(echo.waitForKeys(2));
-    EXPECT_EQ(echo.keys(), (std::vector<std::string>{keyLine(27), keyLine('k')}));
+    ASSERT_TRUE(echo.waitForKeys(4));
+    EXPECT_EQ(echo.keys(), (std::vector<std::string>{keyLine(27), keyLine(0x2D00), keyLine(0x2D00), keyLine('k')}));
 }
 
 TEST_P(TerminalE2eTest, ATooSmallWindowShowsTheNoticeAndRecoversOnResize) {
