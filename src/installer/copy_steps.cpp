@@ -48,16 +48,28 @@ Screen copyDisk(InstallerState& state, console::Io& io, platform::CommandRunner&
     // On a second pass the directory is there already; what is said about
     // that is cleared away at once.
     if (!runner.runCommand(makeDirectoryCommand(state))) return Screen::interpreterFailed;
+    if (runner.lastCommandFailed()) return Screen::copyFailed;
     con.clear();
     con.printLine(std::string(texts::kCopyingStart) + state.destinationDrive +
                   std::string(texts::kDirectorySuffix) + ":");
     io.present();
     if (!runner.runCommand(copyDiskCommand(state))) return Screen::interpreterFailed;
+    if (runner.lastCommandFailed()) return Screen::copyFailed;
     con.clear();
     console::drawBanner(io.screen);
     ++state.diskNumber;
     con.locate(9, 1);
     return state.diskNumber > kDisks ? Screen::finalPrompt : Screen::diskPrompt;
+}
+
+Screen reportIncomplete(InstallerState& state, console::Io& io) {
+    // The command's own lines stay on the screen above, saying what failed;
+    // a key typed during the copy must not wipe them away unread.
+    io.keyboard.flushTypeAhead();
+    io.console.printLine();
+    io.console.printLine(texts::kIncomplete);
+    waitKey(state, io);
+    return Screen::incomplete;
 }
 
 Screen promptForDisk(InstallerState& state, console::Io& io) {

@@ -19,8 +19,14 @@ std::string changeDirectoryCommand();
 Screen confirmInstall(InstallerState& state, console::Io& io);
 
 // Makes the directory and copies the disk in the source drive into it, then
-// counts the disk and chooses the next prompt.
+// counts the disk and chooses the next prompt. A command that falls short
+// leads to reportIncomplete.
 Screen copyDisk(InstallerState& state, console::Io& io, platform::CommandRunner& runner);
+
+// When a directory could not be made or a file not copied: leaves the
+// command's output on the screen, says the installation is not complete and
+// waits for a key; the run then ends without starting GRIDFILL.
+Screen reportIncomplete(InstallerState& state, console::Io& io);
 
 // Asks for the next disk; ESC leads to the quit question, any other key
 // copies whatever disk is in the drive.

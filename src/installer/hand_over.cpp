@@ -28,6 +28,14 @@ FailureReport menuFailureReport(const platform::StartFailure& failure, const std
     return FailureReport{1, std::string("install: ") + texts::kMenuProgram + ": file not found (" + reason + ")"};
 }
 
+FailureReport incompleteReport(const InstallerState& state, const std::vector<std::string>& errors) {
+    std::string message;
+    for (const std::string& error : errors) message += "install: " + error + "\n";
+    message += "install: the installation in " + state.destinationDrive + std::string(texts::kDirectorySuffix) +
+               " is not complete";
+    return FailureReport{1, message};
+}
+
 FailureReport interpreterFailureReport() {
     return FailureReport{1, "install: command interpreter: illegal function call (it could not be started)"};
 }

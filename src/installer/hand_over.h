@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "installer/state.h"
 #include "platform/commands.h"
@@ -25,5 +26,10 @@ FailureReport startMenu(const std::string& directory);
 
 FailureReport menuFailureReport(const platform::StartFailure& failure, const std::string& directory);
 FailureReport interpreterFailureReport();
+
+// After a copy that fell short: the lines that said what failed, written
+// again once the full screen is gone, and that the installation is not
+// complete; exit status 1.
+FailureReport incompleteReport(const InstallerState& state, const std::vector<std::string>& errors);
 
 }  // namespace installer

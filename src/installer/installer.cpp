@@ -24,9 +24,11 @@ Screen runScreen(Screen screen, InstallerState& state, console::Io& io, platform
         case Screen::diskPrompt: return promptForDisk(state, io);
         case Screen::finalPrompt: return promptFinal(state, io);
         case Screen::handOver: return handOver(state, runner);
+        case Screen::copyFailed: return reportIncomplete(state, io);
         case Screen::closed:
         case Screen::startedMenu:
-        case Screen::interpreterFailed: break;
+        case Screen::interpreterFailed:
+        case Screen::incomplete: break;
     }
     return screen;
 }
@@ -34,7 +36,8 @@ Screen runScreen(Screen screen, InstallerState& state, console::Io& io, platform
 namespace {
 
 bool endsRun(Screen screen) {
-    return screen == Screen::closed || screen == Screen::startedMenu || screen == Screen::interpreterFailed;
+    return screen == Screen::closed || screen == Screen::startedMenu || screen == Screen::interpreterFailed ||
+           screen == Screen::incomplete;
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ namespace installer {
 Screen runScreen(Screen screen, InstallerState& state, console::Io& io, platform::CommandRunner& runner);
 
 // How a run ended: closed (by the quit question), startedMenu (the hand-over
-// is due) or interpreterFailed; for closed, the closing message as written.
+// is due), interpreterFailed or incomplete (a command fell short); for
+// closed, the closing message as written.
 struct RunEnd {
     Screen screen = Screen::closed;
     std::string closingMessage;

@@ -46,6 +46,8 @@ int main() {
             return report(installer::startMenu(runner.hostCurrentDirectory()));
         case installer::Screen::interpreterFailed:
             return report(installer::interpreterFailureReport());
+        case installer::Screen::incomplete:
+            return report(installer::incompleteReport(state, runner.lastErrors()));
         default:
             break;
     }

@@ -43,10 +43,13 @@ enum class Screen {
     diskPrompt,
     finalPrompt,
     handOver,
+    // A directory or a file could not be made: the run says so and ends.
+    copyFailed,
     // Ends of the run.
     closed,
     startedMenu,
     interpreterFailed,
+    incomplete,
 };
 
 }  // namespace installer

@@ -49,6 +49,10 @@ inline constexpr std::string_view kDiskPromptSecond = "                         
 inline constexpr std::string_view kFinalPromptStart = "          Press the ENTER";
 inline constexpr std::string_view kFinalPromptEnd = " key to start GRIDFILL, or ESC key to quit.";
 
+// Under what the failed command wrote.
+inline constexpr std::string_view kIncomplete =
+    "          The installation is not complete.  Press any key to return to DOS.";
+
 // The program the hand-over starts, by that name alone.
 inline constexpr const char* kMenuProgram = "MENU.EXE";
 

@@ -179,6 +179,7 @@ DosPath BuiltinCommandRunner::resolve(std::string_view text) const {
 }
 
 bool BuiltinCommandRunner::runCommand(const std::string& line) {
+    errors_.clear();
     std::string_view text = trimmed(line);
     if (text.size() == 2 && hasDrivePrefix(text)) {
         changeDrive(driveOf(text[0]));
@@ -196,19 +197,24 @@ bool BuiltinCommandRunner::runCommand(const std::string& line) {
     } else if (name == "CD" || name == "CHDIR") {
         changeDirectory(arguments);
     } else {
-        print_("Bad command or file name");
+        printError("Bad command or file name");
     }
     return true;
 }
 
+void BuiltinCommandRunner::printError(const std::string& line) {
+    errors_.push_back(line);
+    print_(line);
+}
+
 void BuiltinCommandRunner::makeDirectory(std::string_view argument) {
     if (argument.empty()) {
-        print_("Required parameter missing");
+        printError("Required parameter missing");
         return;
     }
     DosPath path = resolve(argument);
     if (path.parts.empty()) {
-        print_("Unable to create directory");
+        printError("Unable to create directory");
         return;
     }
     prepareDrive(driveLetter(path.drive));
@@ -218,7 +224,7 @@ void BuiltinCommandRunner::makeDirectory(std::string_view argument) {
     int error = errno;
     std::error_code ec;
     if (error == EEXIST && fs::is_directory(host, ec)) return;
-    print_("Unable to create directory - " + path.dosText() + ": " + reasonOf(error));
+    printError("Unable to create directory - " + path.dosText() + ": " + reasonOf(error));
 }
 
 void BuiltinCommandRunner::copyFiles(std::string_view arguments) {
@@ -226,7 +232,7 @@ void BuiltinCommandRunner::copyFiles(std::string_view arguments) {
     std::string_view sourceText = arguments.substr(0, split);
     std::string_view destinationText = split == std::string_view::npos ? std::string_view{} : trimmed(arguments.substr(split));
     if (sourceText.empty()) {
-        print_("Required parameter missing");
+        printError("Required parameter missing");
         return;
     }
     auto printCount = [this](int count) { print_("        " + std::to_string(count) + " file(s) copied"); };
@@ -258,7 +264,7 @@ void BuiltinCommandRunner::copyFiles(std::string_view arguments) {
         destinationError = ENOTDIR;
     }
     if (destinationError) {
-        print_(destination.dosText() + ": " + reasonOf(destinationError));
+        printError(destination.dosText() + ": " + reasonOf(destinationError));
         printCount(0);
         return;
     }
@@ -267,7 +273,7 @@ void BuiltinCommandRunner::copyFiles(std::string_view arguments) {
     const fs::path sourceHost = sourceDirectory.hostPath();
     fs::directory_iterator entries(sourceHost, ec);
     if (ec) {
-        print_(std::string(sourceText) + ": " + reasonOf(ec.value()));
+        printError(std::string(sourceText) + ": " + reasonOf(ec.value()));
         printCount(0);
         return;
     }
@@ -278,7 +284,7 @@ void BuiltinCommandRunner::copyFiles(std::string_view arguments) {
     }
     std::sort(names.begin(), names.end());
     if (names.empty()) {
-        print_("File not found - " + std::string(sourceText));
+        printError("File not found - " + std::string(sourceText));
         printCount(0);
         return;
     }
@@ -287,7 +293,7 @@ void BuiltinCommandRunner::copyFiles(std::string_view arguments) {
     for (const std::string& name : names) {
         int error = copyFileInto(sourceHost / name, destinationHost, name);
         if (error) {
-            print_(shownPrefix + name + ": " + reasonOf(error));
+            printError(shownPrefix + name + ": " + reasonOf(error));
         } else {
             print_(shownPrefix + name);
             ++copied;
@@ -298,7 +304,7 @@ void BuiltinCommandRunner::copyFiles(std::string_view arguments) {
 
 void BuiltinCommandRunner::changeDrive(int drive) {
     if (!prepareDrive(driveLetter(drive))) {
-        print_("Invalid drive name");
+        printError("Invalid drive name");
         return;
     }
     drive_ = drive;
@@ -312,7 +318,7 @@ void BuiltinCommandRunner::changeDirectory(std::string_view argument) {
     DosPath path = resolve(argument);
     std::error_code ec;
     if (!fs::is_directory(path.hostPath(), ec)) {
-        print_("Invalid directory");
+        printError("Invalid directory");
         return;
     }
     directories_[static_cast<size_t>(path.drive)] = path.parts;

@@ -1,7 +1,7 @@
 #pragma once
 // The installer hands its DOS command lines ("MD C:\VURUZOZE",
-// "COPY A:*.* C:\VURUZOZE", "C:", "CD\VURUZOZE") to one runner and looks at
-// nothing that comes back but whether the command could be started at all.
+// "COPY A:*.* C:\VURUZOZE", "C:", "CD\VURUZOZE") to one runner: whether the
+// command could be started at all, and whether it did all it was asked.
 #include <array>
 #include <functional>
 #include <string>
@@ -16,6 +16,9 @@ public:
     // Carries out one command line and returns when it has finished; false
     // only when no interpreter could be started for it.
     virtual bool runCommand(const std::string& line) = 0;
+    // Whether the last command that ran fell short, as a non-zero ERRORLEVEL
+    // would say: a directory not made, a file not copied, nothing to copy.
+    virtual bool lastCommandFailed() const { return false; }
 };
 
 // A DOS path on the drive table: drive 0 = A, and the directory names from
@@ -43,6 +46,9 @@ public:
     BuiltinCommandRunner(Printer print, int startDrive);
 
     bool runCommand(const std::string& line) override;
+    bool lastCommandFailed() const override { return !errors_.empty(); }
+    // The lines in which the last command reported what went wrong.
+    const std::vector<std::string>& lastErrors() const { return errors_; }
 
     int currentDrive() const { return drive_; }
     // The current directory of `drive` as a DOS path.
@@ -60,8 +66,11 @@ private:
     void copyFiles(std::string_view arguments);
     void changeDrive(int drive);
     void changeDirectory(std::string_view argument);
+    // Prints a line that says the command fell short, and keeps it.
+    void printError(const std::string& line);
 
     Printer print_;
+    std::vector<std::string> errors_;
     int drive_;
     std::array<std::vector<std::string>, 26> directories_;
 };

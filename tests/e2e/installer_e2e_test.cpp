@@ -1,9 +1,11 @@
 // The real install program in tmux, over temporary drive directories.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "e2e/tmux_session.h"
 
@@ -146,5 +148,82 @@ TEST_F(InstallerE2e, MissingMenuIsReportedAfterTheTerminalIsRestored) {
     EXPECT_EQ(tmux.sttyBefore(), tmux.sttyAfter());
     EXPECT_EQ(e2e::readWholeFile(hard / "VURUZOZE" / "ONE.DAT"), "no program on this disk");
 }
+
+// A copy that falls short, as a new user meets it: the copy's own lines and
+// the not-complete line stay until a key, GRIDFILL is not started, and the
+// errors are said again on the normal screen with exit status 1.
+class FailedCopies;
+
+struct FailedCopy {
+    const char* name;
+    // Prepares drive C (and the floppy); false when it cannot be done here.
+    std::function<bool(FailedCopies&)> prepare;
+    std::vector<std::string> shown;  // lines of the kept output
+    std::string error;               // the first line on standard error
+};
+
+void PrintTo(const FailedCopy& c, std::ostream* out) { *out << c.name; }
+
+class FailedCopies : public InstallerE2e, public ::testing::WithParamInterface<FailedCopy> {
+public:
+    void TearDown() override {
+        // A tmpfs of the case is taken away before the directory it covers.
+        if (mounted) umount2(hard.c_str(), MNT_DETACH);
+        InstallerE2e::TearDown();
+    }
+    bool mounted = false;
+};
+
+TEST_P(FailedCopies, KeepTheOutputAndEndWithStatus1WithoutStartingMenu) {
+    writeMenu(floppy / "MENU.EXE", "disk1");
+    if (!GetParam().prepare(*this)) GTEST_SKIP() << "cannot set this drive up here";
+    ASSERT_TRUE(start(root / "elsewhere"));
+    ASSERT_TRUE(tmux.waitFor("INSTALL GRIDFILL Ver. 2.2")) << failureText();
+    tmux.sendKeys({"Enter"});
+    ASSERT_TRUE(tmux.waitFor("source floppy drive")) << failureText();
+    tmux.sendKeys({"Enter"});
+    ASSERT_TRUE(tmux.waitFor("destination hard drive")) << failureText();
+    tmux.sendKeys({"Enter"});
+    ASSERT_TRUE(tmux.waitFor("about to be installed")) << failureText();
+    tmux.sendKeys({"Enter"});
+    ASSERT_TRUE(tmux.waitFor("The installation is not complete.  Press any key to return to DOS.")) << failureText();
+    const std::string screen = tmux.screenText();
+    for (const std::string& line : GetParam().shown) EXPECT_NE(screen.find(line), std::string::npos) << line;
+    EXPECT_EQ(screen.find("Place disk # 2"), std::string::npos) << screen;
+    // It waits: nothing ends until a key.
+    EXPECT_FALSE(tmux.waitForExit(300ms).has_value());
+    tmux.sendKeys({"Enter"});
+    std::optional<int> status = tmux.waitForExit();
+    ASSERT_TRUE(status.has_value()) << failureText();
+    EXPECT_EQ(*status, 1);
+    EXPECT_TRUE(tmux.waitFor(GetParam().error)) << failureText();
+    EXPECT_TRUE(tmux.waitFor("install: the installation in C:\\VURUZOZE is not complete")) << failureText();
+    EXPECT_FALSE(fs::exists(marker));
+    EXPECT_EQ(tmux.sttyBefore(), tmux.sttyAfter());
+    EXPECT_FALSE(tmux.alternateScreen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Destinations, FailedCopies,
+    ::testing::Values(
+        FailedCopy{"FullDisk",
+                   [](FailedCopies& f) {
+                       f.mounted = mount("gridfill-e2e", f.hard.c_str(), "tmpfs", 0, "size=64k") == 0;
+                       writeFile(f.floppy / "BIG.DAT", std::string(100 * 1024, 'B'));
+                       for (const char* name : {"FILE1.DAT", "FILE2.DAT", "FILE3.DAT"}) writeFile(f.floppy / name, name);
+                       return f.mounted;
+                   },
+                   {"Copying the following files to C:\\VURUZOZE:", "A:BIG.DAT: No space left on device",
+                    "A:FILE3.DAT", "A:MENU.EXE", "4 file(s) copied"},
+                   "install: A:BIG.DAT: No space left on device"},
+        FailedCopy{"VuruzozeAFile",
+                   [](FailedCopies& f) {
+                       writeFile(f.hard / "VURUZOZE", "in the way");
+                       return true;
+                   },
+                   {"in a directory called C:\\VURUZOZE.",
+                    "Unable to create directory - C:\\VURUZOZE: File exists"},
+                   "install: Unable to create directory - C:\\VURUZOZE: File exists"}),
+    [](const ::testing::TestParamInfo<FailedCopy>& param) { return std::string(param.param.name); });
 
 }  // namespace

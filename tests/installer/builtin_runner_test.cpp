@@ -3,9 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -14,34 +18,13 @@
 #include "console/io.h"
 #include "installer/command_output.h"
 #include "platform/commands.h"
+#include "scoped_variable.h"
 
 namespace installer::testing {
 namespace {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
-
-// Sets an environment variable for the life of the object.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -319,6 +302,73 @@ TEST_F(RunnerFixture, MakeDirectoryWithDotsStaysOnTheDrive) {
     run("MD C:\\..\\..\\ESCAPED");
     EXPECT_TRUE(fs::is_directory(driveC / "ESCAPED"));
     EXPECT_FALSE(fs::exists(root / "ESCAPED"));
+}
+
+// Whether a command fell short, and the lines that said so: what the
+// installer looks at to tell a finished copy from one that is not.
+struct FailureCase {
+    const char* name;
+    std::function<void(RunnerFixture&)> prepare;
+    const char* line;
+    Lines errors;  // empty: the command did all it was asked
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+class CommandFailure : public RunnerFixture, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CommandFailure, IsReportedWithTheLinesThatSaidSo) {
+    GetParam().prepare(*this);
+    run(GetParam().line);
+    EXPECT_EQ(runner->lastCommandFailed(), !GetParam().errors.empty());
+    EXPECT_EQ(runner->lastErrors(), GetParam().errors);
+    // Every error line was also shown.
+    for (const std::string& error : GetParam().errors)
+        EXPECT_NE(std::find(printed.begin(), printed.end(), error), printed.end()) << error;
+}
+
+const auto kNothing = [](RunnerFixture&) {};
+const auto kVuruzoze = [](RunnerFixture& f) { fs::create_directories(f.driveC / "VURUZOZE"); };
+const auto kDisk = [](RunnerFixture& f) {
+    fs::create_directories(f.driveC / "VURUZOZE");
+    writeFile(f.driveA / "A.DAT", "a");
+    writeFile(f.driveA / "B.DAT", "b");
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CommandFailure,
+    ::testing::Values(
+        FailureCase{"MakeDirectory", kNothing, "MD C:\\VURUZOZE", {}},
+        FailureCase{"MakeExistingDirectory", kVuruzoze, "MD C:\\VURUZOZE", {}},
+        FailureCase{"MakeDirectoryOnDriveNotReady", kNothing, "MD B:\\VURUZOZE",
+                    {"Unable to create directory - B:\\VURUZOZE: No such file or directory"}},
+        FailureCase{"MakeDirectoryOverAFile", [](RunnerFixture& f) { writeFile(f.driveC / "VURUZOZE", "x"); },
+                    "MD C:\\VURUZOZE", {"Unable to create directory - C:\\VURUZOZE: File exists"}},
+        FailureCase{"CopyEveryFile", kDisk, "COPY A:*.* C:\\VURUZOZE", {}},
+        FailureCase{"CopyWithOneFileInTheWay",
+                    [](RunnerFixture& f) {
+                        kDisk(f);
+                        fs::create_directories(f.driveC / "VURUZOZE" / "B.DAT" / "INNER");
+                    },
+                    "COPY A:*.* C:\\VURUZOZE", {"A:B.DAT: " + std::string(std::strerror(EISDIR))}},
+        FailureCase{"CopyFromAnEmptyDisk", kVuruzoze, "COPY A:*.* C:\\VURUZOZE", {"File not found - A:*.*"}},
+        FailureCase{"CopyFromADriveNotReady", kVuruzoze, "COPY B:*.* C:\\VURUZOZE",
+                    {"B:*.*: No such file or directory"}},
+        FailureCase{"CopyIntoAMissingDirectory", kDisk, "COPY A:*.* C:\\VURUZOZE\\NONE",
+                    {"C:\\VURUZOZE\\NONE: No such file or directory"}},
+        FailureCase{"ChangeDrive", kNothing, "A:", {}},
+        FailureCase{"ChangeToDriveNotReady", kNothing, "B:", {"Invalid drive name"}},
+        FailureCase{"ChangeDirectory", kVuruzoze, "CD\\VURUZOZE", {}},
+        FailureCase{"ChangeToMissingDirectory", kNothing, "CD\\VURUZOZE", {"Invalid directory"}},
+        FailureCase{"UnknownCommand", kNothing, "FORMAT C:", {"Bad command or file name"}}),
+    [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
+
+TEST_F(RunnerFixture, AFailureIsForgottenByTheNextCommand) {
+    run("MD B:\\VURUZOZE");
+    EXPECT_TRUE(runner->lastCommandFailed());
+    run("MD C:\\VURUZOZE");
+    EXPECT_FALSE(runner->lastCommandFailed());
+    EXPECT_TRUE(runner->lastErrors().empty());
 }
 
 TEST_F(RunnerFixture, NamesShowOnTheScreenUnderTheCopyingLine) {

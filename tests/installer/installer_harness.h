@@ -35,21 +35,29 @@ public:
 };
 
 // Records the command lines, and the screen and cursor at the moment each
-// one ran.
+// one ran. A command listed in `failures` writes its line on the screen and
+// falls short, as a full disk or a missing drive would make it.
 class RecordingRunner : public platform::CommandRunner {
 public:
     explicit RecordingRunner(console::Console& console) : console_(console) {}
     bool runCommand(const std::string& line) override {
         lines.push_back(line);
         shots.push_back(Shot{console_.screen(), console_.cursorView()});
+        auto failure = failures.find(lines.size() - 1);
+        failed_ = failure != failures.end();
+        if (failed_) console_.printLine(failure->second);
         return startable;
     }
+    bool lastCommandFailed() const override { return failed_; }
     std::vector<std::string> lines;
     std::vector<Shot> shots;
     bool startable = true;
+    // Command number (0 = the first of the run) -> the line it fails with.
+    std::map<size_t, std::string> failures;
 
 private:
     console::Console& console_;
+    bool failed_ = false;
 };
 
 // A line of text padded with blanks to a whole row.
@@ -122,9 +130,11 @@ struct InstallerRun {
     }
 
     // Runs from start-up until the run ends or the script is used up.
-    InstallerRun& run() {
+    InstallerRun& run() { return run(runner); }
+    // The same with another runner, the built-in one on real drives say.
+    InstallerRun& run(platform::CommandRunner& with) {
         try {
-            end = runInstaller(state, io, runner);
+            end = runInstaller(state, io, with);
         } catch (const console::ScriptEnd&) {
         }
         return *this;
