@@ -12,6 +12,7 @@
 #include <string>
 
 #include "wordlist/characters.h"
+#include "wordlist/find_word.h"
 
 namespace editor {
 namespace {
@@ -21,10 +22,14 @@ struct OpenList {
     const Editor* ed = nullptr;
     char listName[32] = {};
     char stateDir[PATH_MAX] = {};
+    char tempDir[PATH_MAX] = {};
 };
 
 OpenList gOpen;
 volatile sig_atomic_t gListOpen = 0;
+volatile sig_atomic_t gRowSettled = 0;
+volatile sig_atomic_t gHelpShown = 0;
+char gFailure[3 * PATH_MAX + 256] = {};
 
 void copyText(char* into, size_t size, const char* text) {
     size_t n = 0;
@@ -50,11 +55,28 @@ void appendNumber(char* into, size_t size, unsigned value) {
     appendText(into, size, text);
 }
 
+// strerrordesc_np gives a fixed string, with no locale and no buffer, so it
+// may be called from a signal handler.
+void appendReason(char* into, size_t size, int error) {
+    const char* text = strerrordesc_np(error);
+    if (text) {
+        appendText(into, size, text);
+    } else {
+        appendText(into, size, "error ");
+        appendNumber(into, size, static_cast<unsigned>(error));
+    }
+}
+
 std::string stateDirectory() {
     if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && xdg[0] == '/') return std::string(xdg) + "/gridfill";
     const char* home = std::getenv("HOME");
     if (!home || home[0] != '/') return {};
     return std::string(home) + "/.local/state/gridfill";
+}
+
+std::string temporaryDirectory() {
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && tmp[0] == '/') return tmp;
+    return "/tmp";
 }
 
 bool writeAll(int fd, const uint8_t* bytes, size_t size) {
@@ -64,37 +86,103 @@ bool writeAll(int fd, const uint8_t* bytes, size_t size) {
             if (errno == EINTR) continue;
             return false;
         }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
         bytes += n;
         size -= static_cast<size_t>(n);
     }
     return true;
 }
 
-// The cursor row's word, when every cell of it is an accepted character.
-bool completeCursorRow(const Editor& ed, int& row, uint8_t* word) {
-    const EditorState& st = ed.st;
-    row = ed.io.console.row();
-    if (row < 1 || row > kPageRows || st.wordLength < 2 || st.wordLength > 30) return false;
-    if (recordOfRow(st, row) > st.wordCount) return false;
-    for (int c = 1; c <= st.wordLength; ++c) {
-        word[c - 1] = ed.io.screen.character(row, c);
-        if (!wordlist::isAcceptedCharacter(word[c - 1])) return false;
+// What F4 would make of the cursor row: leave the store as it is, store the
+// row's word in its record, or drop the record.
+enum class RowOutcome { asIs, store, drop };
+
+struct Plan {
+    RowOutcome outcome = RowOutcome::asIs;
+    int32_t record = 0;      // the cursor row's record, counted from 1
+    int32_t wordsAfter = 0;  // how many records the save writes
+    uint8_t word[32] = {};
+};
+
+uint8_t cursorRowCharacter(const Editor& ed, int row, int column) {
+    if (gHelpShown) return ed.st.helpSaveArea[console::TextScreen::offset(row, column)];
+    return ed.io.screen.character(row, column);
+}
+
+// Whether a record other than `own` holds the word, as the duplicate rule
+// asks it: from the end of the list, and again from the record before `own`
+// when the first search meets `own` itself.
+bool anotherRecordHolds(const EditorState& st, const uint8_t* word, int32_t own) {
+    const uint8_t* store = st.storeBlock.data();
+    uint32_t found = wordlist::findWord(store, st.wordLength, word, static_cast<uint32_t>(st.wordCount));
+    if (found == static_cast<uint32_t>(own)) {
+        found = own == 1 ? 0 : wordlist::findWord(store, st.wordLength, word, static_cast<uint32_t>(own - 1));
     }
-    return true;
+    return found != 0;
+}
+
+// The save's own steps, worked out without changing anything: the line-leave
+// check of the cursor row under F4 (a complete word is stored unless another
+// record holds it; a duplicate, a blank row and an incomplete one all lose
+// their record), then the cut to the limit.
+Plan planSave(const Editor& ed) {
+    const EditorState& st = ed.st;
+    Plan plan;
+    plan.wordsAfter = st.wordCount;
+    const int row = st.cursorRow;
+    const int32_t record = recordOfRow(st, row);
+    if (!gRowSettled && row >= 1 && row <= kPageRows && record >= 1 && record <= st.wordCount) {
+        plan.record = record;
+        bool complete = true;
+        for (int c = 1; c <= st.wordLength; ++c) {
+            plan.word[c - 1] = cursorRowCharacter(ed, row, c);
+            if (!wordlist::isAcceptedCharacter(plan.word[c - 1])) complete = false;
+        }
+        if (complete && !anotherRecordHolds(st, plan.word, record)) {
+            plan.outcome = RowOutcome::store;
+        } else if (st.wordCount > 1) {
+            // The only record stays when dropped: the count goes back to 1
+            // and nothing has moved.
+            plan.outcome = RowOutcome::drop;
+            plan.wordsAfter = st.wordCount - 1;
+        }
+    }
+    const int32_t limit = kStoreLimit / st.wordLength;
+    if (plan.wordsAfter > limit) plan.wordsAfter = limit;
+    return plan;
+}
+
+// Writes at most `budget` bytes of [bytes, bytes + size); false on an error.
+bool writeUpTo(int fd, const uint8_t* bytes, size_t size, size_t& budget) {
+    const size_t n = size < budget ? size : budget;
+    budget -= n;
+    return writeAll(fd, bytes, n);
 }
 
 bool writeWords(int fd, const Editor& ed) {
     const EditorState& st = ed.st;
-    if (st.storeBlock.size() < static_cast<size_t>(kStoreBlockBytes) || st.wordCount < 1) return true;
-    size_t total = static_cast<size_t>(st.wordCount) * st.wordLength;
+    if (st.storeBlock.size() < static_cast<size_t>(kStoreBlockBytes) || st.wordCount < 1 || st.wordLength < 2 ||
+        st.wordLength > 30) {
+        return true;
+    }
+    const Plan plan = planSave(ed);
+    const size_t length = st.wordLength;
     const uint8_t* store = st.storeBlock.data();
-    int row = 0;
-    uint8_t word[32];
-    if (!completeCursorRow(ed, row, word)) return writeAll(fd, store, total);
-    size_t at = static_cast<size_t>(st.topOffset) + static_cast<size_t>(row - 1) * st.wordLength;
-    if (at + st.wordLength > total) return writeAll(fd, store, total);
-    return writeAll(fd, store, at) && writeAll(fd, word, st.wordLength) &&
-           writeAll(fd, store + at + st.wordLength, total - at - st.wordLength);
+    const size_t all = static_cast<size_t>(st.wordCount) * length;
+    size_t budget = static_cast<size_t>(plan.wordsAfter) * length;
+    const size_t at = static_cast<size_t>(plan.record - 1) * length;
+    switch (plan.outcome) {
+        case RowOutcome::asIs: return writeUpTo(fd, store, all, budget);
+        case RowOutcome::store:
+            return writeUpTo(fd, store, at, budget) && writeUpTo(fd, plan.word, length, budget) &&
+                   writeUpTo(fd, store + at + length, all - at - length, budget);
+        case RowOutcome::drop:
+            return writeUpTo(fd, store, at, budget) && writeUpTo(fd, store + at + length, all - at - length, budget);
+    }
+    return true;
 }
 
 // Creates a new file named base, base.1, base.2 ... in `directory` ("" for
@@ -116,7 +204,42 @@ int createNew(const char* directory, char* path, size_t pathSize) {
         if (fd >= 0) return fd;
         if (errno != EEXIST) return -1;
     }
+    errno = EEXIST;
     return -1;
+}
+
+void makeDirectories(const char* directory) {
+    char parent[PATH_MAX];
+    copyText(parent, sizeof parent, directory);
+    for (char* p = parent + 1; *p; ++p) {
+        if (*p == '/') {
+            *p = '\0';
+            ::mkdir(parent, 0700);
+            *p = '/';
+        }
+    }
+    ::mkdir(parent, 0700);
+}
+
+// One place: a new file there with every word in it, or false with errno
+// saying why; a file that could not be filled is removed again.
+bool saveIn(const char* directory, char* path, size_t pathSize) {
+    const int fd = createNew(directory, path, pathSize);
+    if (fd < 0) return false;
+    const bool written = writeWords(fd, *gOpen.ed) && ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (written) return true;
+    ::unlink(path);
+    errno = error;
+    return false;
+}
+
+void noteFailure(const char* place, int error) {
+    appendText(gFailure, sizeof gFailure, gFailure[0] == '\0' ? "the open list's words could not be saved: " : "; ");
+    appendText(gFailure, sizeof gFailure, place);
+    appendText(gFailure, sizeof gFailure, ": ");
+    appendReason(gFailure, sizeof gFailure, error);
 }
 
 }  // namespace
@@ -126,45 +249,47 @@ OpenListScope::OpenListScope(const Editor& ed) {
     gOpen.ed = &ed;
     copyText(gOpen.listName, sizeof gOpen.listName, ed.st.listFileName.c_str());
     copyText(gOpen.stateDir, sizeof gOpen.stateDir, stateDirectory().c_str());
+    copyText(gOpen.tempDir, sizeof gOpen.tempDir, temporaryDirectory().c_str());
     gListOpen = 1;
 }
 
 OpenListScope::~OpenListScope() { gListOpen = 0; }
 
+RowSettledScope::RowSettledScope() { gRowSettled = gRowSettled + 1; }
+RowSettledScope::~RowSettledScope() { gRowSettled = gRowSettled - 1; }
+HelpShownScope::HelpShownScope() { gHelpShown = gHelpShown + 1; }
+HelpShownScope::~HelpShownScope() { gHelpShown = gHelpShown - 1; }
+
 bool writeEmergencySave(char* path, size_t pathSize) {
+    gFailure[0] = '\0';
     if (pathSize == 0) return false;
     path[0] = '\0';
     if (!gListOpen || !gOpen.ed) return false;
-    int fd = createNew("", path, pathSize);
-    if (fd < 0 && gOpen.stateDir[0] != '\0') {
-        // The list's directory takes no new file: the user's state directory.
-        char parent[PATH_MAX];
-        copyText(parent, sizeof parent, gOpen.stateDir);
-        for (char* p = parent + 1; *p; ++p) {
-            if (*p == '/') {
-                *p = '\0';
-                ::mkdir(parent, 0700);
-                *p = '/';
-            }
+    // Beside the list; then the user's state directory; the temporary
+    // directory last, where others may look but O_EXCL and 0600 keep it ours.
+    if (saveIn("", path, pathSize)) return true;
+    char place[PATH_MAX + 16];
+    copyText(place, sizeof place, gOpen.listName);
+    appendText(place, sizeof place, ".save");
+    noteFailure(place, errno);
+    if (gOpen.stateDir[0] != '\0') {
+        makeDirectories(gOpen.stateDir);
+        if (saveIn(gOpen.stateDir, path, pathSize)) {
+            gFailure[0] = '\0';
+            return true;
         }
-        ::mkdir(parent, 0700);
-        fd = createNew(gOpen.stateDir, path, pathSize);
+        noteFailure(gOpen.stateDir, errno);
     }
-    if (fd < 0) {
-        path[0] = '\0';
-        return false;
+    if (saveIn(gOpen.tempDir, path, pathSize)) {
+        gFailure[0] = '\0';
+        return true;
     }
-    bool written = writeWords(fd, *gOpen.ed);
-    bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written) {
-        ::unlink(path);
-        path[0] = '\0';
-        return false;
-    }
-    (void)synced;
-    return true;
+    noteFailure(gOpen.tempDir, errno);
+    path[0] = '\0';
+    return false;
 }
+
+const char* emergencySaveFailure() { return gFailure; }
 
 std::string emergencySaveBytes(const Editor& ed) {
     int fds[2];

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "editor/editor.h"
+#include "editor/emergency_save.h"
 
 namespace editor {
 namespace {
@@ -56,7 +57,10 @@ void showHelp(Editor& ed) {
     con.printLine("HELP FOR WORD LIST EDITOR");
     for (int row = 2; row <= 23; ++row) con.printLine(helpRow(row));
     con.print(helpRow(24));
-    ed.io.keyboard.waitKey();
+    {
+        HelpShownScope helpShown;
+        ed.io.keyboard.waitKey();
+    }
     swapScreen(ed);
 }
 

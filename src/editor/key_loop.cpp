@@ -220,7 +220,10 @@ void editList(Editor& ed) {
             while (flow == Flow::again) flow = dispatchKey(ed);
             if (flow == Flow::abandon) continue;
             if (flow == Flow::closeList) return;
-            if (flow == Flow::search) searchDialog(ed);
+            if (flow == Flow::search) {
+                RowSettledScope settled;  // F9 has checked the row
+                searchDialog(ed);
+            }
             break;
         }
     }

@@ -30,9 +30,23 @@ void reportSaved(const char* path) {
     (void)ignored;
 }
 
+void reportNotSaved() {
+    const char* why = editor::emergencySaveFailure();
+    if (why[0] == '\0') return;
+    const char* lead = "wordkeep: ";
+    ssize_t ignored = ::write(STDERR_FILENO, lead, std::strlen(lead));
+    ignored = ::write(STDERR_FILENO, why, std::strlen(why));
+    ignored = ::write(STDERR_FILENO, "\n", 1);
+    (void)ignored;
+}
+
 void emergencySave() {
     char path[PATH_MAX];
-    if (editor::writeEmergencySave(path, sizeof path)) reportSaved(path);
+    if (editor::writeEmergencySave(path, sizeof path)) {
+        reportSaved(path);
+    } else {
+        reportNotSaved();
+    }
 }
 
 // Ended from outside (a signal, or the terminal gone): keep the words, give
@@ -41,7 +55,11 @@ void emergencySave() {
     char path[PATH_MAX];
     bool saved = editor::writeEmergencySave(path, sizeof path);
     if (gTerminal) gTerminal->restore();
-    if (saved) reportSaved(path);
+    if (saved) {
+        reportSaved(path);
+    } else {
+        reportNotSaved();
+    }
     std::_Exit(128 + signal);
 }
 

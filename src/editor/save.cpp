@@ -6,6 +6,7 @@
 #include "console/key_codes.h"
 #include "console/signals.h"
 #include "editor/editor.h"
+#include "editor/emergency_save.h"
 #include "platform/dos_error.h"
 #include "platform/drives.h"
 #include "wordlist/safe_save.h"
@@ -75,6 +76,9 @@ void saveWordList(Editor& ed) {
     EditorState& st = ed.st;
     if (!leaveRow(ed)) deleteWord(ed);
     if (st.endDuplicateBlanked) return;
+    // From here the store holds every word: a kill at the drive-A prompt
+    // keeps them as they are.
+    RowSettledScope settled;
     if (st.wordCount > kStoreLimit / st.wordLength) {
         st.wordCount = kStoreLimit / st.wordLength;
         keepCountsInStep(st);

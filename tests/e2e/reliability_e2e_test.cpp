@@ -87,6 +87,77 @@ TEST(Reliability, ClosingTheTerminalKeepsTheWords) {
     EXPECT_EQ(ws.read("4LETTER.LST"), "WORD");
 }
 
+// 300 sorted five-letter words ending ZWNVR ZZLUX.
+std::string sortedList() {
+    std::string all;
+    for (int i = 0; i < 298; ++i) {
+        std::string w = "AAAAA";
+        w[1] = static_cast<char>('A' + i / 26 % 26);
+        w[2] = static_cast<char>('A' + i % 26);
+        w[4] = static_cast<char>('A' + i % 7);
+        all += w;
+    }
+    return all + "ZWNVRZZLUX";
+}
+
+struct EndedCase {
+    const char* name;
+    std::string list;  // "" for a list that does not exist yet
+    std::vector<std::string> keys;
+    const char* total;  // the status panel once the keys are done
+    std::string saved;  // what NAME.save must hold
+};
+
+// Opens 5LETTER.LST, runs the keys, then either kills the editor or presses
+// F4; gives NAME.save or the list file.
+std::string endOfRun(const EndedCase& c, bool kill) {
+    Workspace ws;
+    if (!c.list.empty()) ws.write("5LETTER.LST", c.list);
+    TmuxSession tmux;
+    EXPECT_TRUE(tmux.start(kWordkeep + " 2>err.txt", ws.dir.string(), ws.env()));
+    EXPECT_TRUE(tmux.waitFor("Type number"));
+    tmux.sendKeys({"5", "Enter"});
+    EXPECT_TRUE(tmux.waitFor("Total words="));
+    tmux.sendKeys(c.keys);
+    EXPECT_TRUE(tmux.waitFor(c.total)) << tmux.screenText();
+    if (kill) {
+        killEditor(tmux, "TERM");
+        EXPECT_TRUE(tmux.waitForExit());
+        EXPECT_EQ(ws.read("5LETTER.LST"), c.list.empty() ? std::string(5, ' ') : c.list);
+        EXPECT_EQ(ws.read("err.txt"), "wordkeep: the open list's words were saved to 5LETTER.LST.save\n");
+        return ws.read("5LETTER.LST.save");
+    }
+    tmux.sendKeys({"F4"});
+    EXPECT_TRUE(tmux.waitFor("5LETTER.LST saved.")) << tmux.screenText();
+    std::string list = ws.read("5LETTER.LST");
+    tmux.sendKeys({"Escape", "n", "0", "Enter"});
+    EXPECT_TRUE(tmux.waitForExit());
+    return list;
+}
+
+// A kill keeps exactly the words F4 would have saved: no blank record past
+// the last word, no deleted word brought back, no word twice.
+TEST(Reliability, AKillSavesWhatF4WouldWrite) {
+    const std::string sorted = sortedList();
+    const std::vector<EndedCase> cases = {
+        {"a blank row at the end", sorted, {"C-End"}, "Total words= 301 ", sorted},
+        {"two words deleted at the end", sorted, {"C-End", "Up", "S-DC", "S-DC", "C-End"}, "Total words= 299 ",
+         sorted.substr(0, sorted.size() - 10)},
+        {"a word inserted", sorted, {"NPage", "S-IC"}, "Total words= 301 ", sorted},
+        {"a middle word deleted", "AAAAABBBBBCCCCC", {"Down", "Down", "S-DC", "C-End"}, "Total words= 3 ",
+         "AAAAABBBBB"},
+        {"a new list typed into", "", {"h", "e", "l", "l", "o", "w", "o", "r", "l", "d"}, "Total words= 3 ",
+         "HELLOWORLD"},
+    };
+    for (const EndedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string saved = endOfRun(c, true);
+        EXPECT_EQ(saved.size(), c.saved.size());
+        EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(endOfRun(c, false), saved);
+    }
+}
+
 // A save killed at its last steps leaves the list file whole: old or new.
 TEST(Reliability, KilledDuringASaveTheListIsWhole) {
     if (!haveCommand("strace")) GTEST_SKIP() << "strace is not installed";
