@@ -15,6 +15,7 @@
 
 #include "e2e/editor_workspace.h"
 #include "e2e/tmux_session.h"
+#include "e2e/without_terminal.h"
 
 extern char** environ;
 
@@ -22,51 +23,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using e2e::Outcome;
 
-// Runs program with arguments, no terminal anywhere: standard output and
-// error to files, standard input /dev/null, a new session.
 Outcome runWithoutTerminal(const std::vector<std::string>& arguments) {
-    Outcome outcome;
-    char outName[] = "/tmp/wordkeep-cli-out-XXXXXX";
-    char errName[] = "/tmp/wordkeep-cli-err-XXXXXX";
-    int outFd = mkstemp(outName);
-    int errFd = mkstemp(errName);
-    if (outFd < 0 || errFd < 0) return outcome;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outFd, 1);
-    posix_spawn_file_actions_adddup2(&actions, errFd, 2);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    std::vector<std::string> argv = {e2e::kWordkeep};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> args;
-    for (std::string& argument : argv) args.push_back(argument.data());
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    int spawned = posix_spawn(&pid, args[0], &actions, &attributes, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (spawned == 0) {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    close(outFd);
-    close(errFd);
-    outcome.out = e2e::readWholeFile(outName);
-    outcome.err = e2e::readWholeFile(errName);
-    unlink(outName);
-    unlink(errName);
-    return outcome;
+    return e2e::runWithoutTerminal(e2e::kWordkeep, arguments);
 }
 
 const std::string kUsage = "Usage: wordkeep [OPTION]... [LIST]\n";

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "e2e/tmux_session.h"
+#include "e2e/without_terminal.h"
 
 namespace {
 
@@ -225,5 +226,76 @@ INSTANTIATE_TEST_SUITE_P(
                     "Unable to create directory - C:\\VURUZOZE: File exists"},
                    "install: Unable to create directory - C:\\VURUZOZE: File exists"}),
     [](const ::testing::TestParamInfo<FailedCopy>& param) { return std::string(param.param.name); });
+
+// Disk 2 "goes into the drive" by pointing the link that drive A names at
+// another directory while the disk prompt waits.
+TEST_F(InstallerE2e, SecondDiskThroughARepointedDriveLink) {
+    const fs::path disk1 = root / "disk1";
+    const fs::path disk2 = root / "disk2";
+    fs::create_directories(disk1);
+    fs::create_directories(disk2);
+    writeFile(disk1 / "ONE.DAT", "first disk");
+    writeMenu(disk2 / "MENU.EXE", "disk2");
+    fs::remove(floppy);
+    fs::create_directory_symlink(disk1, floppy);
+    ASSERT_TRUE(start(root / "elsewhere"));
+    ASSERT_TRUE(tmux.waitFor("INSTALL GRIDFILL Ver. 2.2")) << failureText();
+    for (const char* next : {"source floppy drive", "destination hard drive", "about to be installed", "Place disk # 2"}) {
+        tmux.sendKeys({"Enter"});
+        ASSERT_TRUE(tmux.waitFor(next)) << failureText();
+    }
+    ASSERT_EQ(e2e::runCommand({"ln", "-sfn", disk2.string(), floppy.string()}).status, 0);
+    tmux.sendKeys({"Enter"});
+    ASSERT_TRUE(tmux.waitFor("key to start GRIDFILL")) << failureText();
+    EXPECT_EQ(e2e::readWholeFile(hard / "VURUZOZE" / "ONE.DAT"), "first disk");
+    tmux.sendKeys({"Enter"});
+    EXPECT_EQ(tmux.waitForExit(), std::optional<int>(0)) << failureText();
+    EXPECT_EQ(e2e::readWholeFile(marker), "disk2 " + (hard / "VURUZOZE").string() + "\n");
+}
+
+// The command line answers without a terminal.
+const std::string kUsage = "Usage: install [OPTION]\n";
+const std::string kTryHelp = "Try 'install --help' for more information.\n";
+
+TEST(InstallCommandLineE2e, HelpAndVersionNeedNoTerminal) {
+    e2e::Outcome help = e2e::runWithoutTerminal(kInstall, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind(kUsage, 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("GRIDFILL_DRIVE_A"), std::string::npos);
+    e2e::Outcome version = e2e::runWithoutTerminal(kInstall, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(version.out.rfind("install (GRIDFILL word-list tools) 2.2.0\n", 0), 0u) << version.out;
+}
+
+TEST(InstallCommandLineE2e, UsageErrorsGoToStandardErrorWithStatus2) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string first;
+    };
+    for (const Case& c : {Case{{"--bogus"}, "install: unrecognized option '--bogus'\n"},
+                          Case{{"-x"}, "install: invalid option -- 'x'\n"},
+                          Case{{"C:"}, "install: extra operand 'C:'\n"},
+                          Case{{"--help", "now"}, "install: extra operand 'now'\n"}}) {
+        e2e::Outcome outcome = e2e::runWithoutTerminal(kInstall, c.arguments);
+        EXPECT_EQ(outcome.status, 2) << c.first;
+        EXPECT_EQ(outcome.out, "") << c.first;
+        EXPECT_EQ(outcome.err, c.first + kUsage + kTryHelp);
+    }
+}
+
+TEST(InstallCommandLineE2e, WithoutOptionsItStillNeedsATerminal) {
+    e2e::Outcome outcome = e2e::runWithoutTerminal(kInstall, {});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "install: needs a terminal to run in (no terminal is attached)\n");
+}
+
+TEST(InstallCommandLineE2e, AHelpThatCannotBeWrittenFails) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    e2e::CommandResult result =
+        e2e::runCommand({"sh", "-c", e2e::shellQuote(kInstall) + " --help > /dev/full 2>/dev/null"});
+    EXPECT_EQ(result.status, 1);
+}
 
 }  // namespace

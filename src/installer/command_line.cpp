@@ -1,0 +1,92 @@
+#include "installer/command_line.h"
+
+namespace installer {
+
+const char* const kInstallUsage = "Usage: install [OPTION]\n";
+
+const char* const kInstallVersion =
+    "install (GRIDFILL word-list tools) 2.2.0\n"
+    "The GRIDFILL installer, INSTALL GRIDFILL Ver. 2.2.\n";
+
+const char* const kInstallHelp =
+    "Usage: install [OPTION]\n"
+    "Install GRIDFILL: copy its two disks from a floppy drive (A or B) into the\n"
+    "directory VURUZOZE of another drive (A to F; ENTER takes C), then start\n"
+    "MENU.EXE from there. Full screen, in a terminal of at least 80x25.\n"
+    "It is installed off the PATH (so as not to shadow install(1)); run it by its\n"
+    "full path, such as /usr/local/libexec/gridfill/install.\n"
+    "\n"
+    "Options:\n"
+    "  --help       show this help and exit\n"
+    "  --version    show the version and exit\n"
+    "\n"
+    "Keys: ENTER (or any other key) goes on at each prompt; ESC asks \"Quit\n"
+    "installing and return to DOS (Yes or No)?\", where N starts the drive\n"
+    "questions again and any other key quits. N at the last prompt quits too.\n"
+    "\n"
+    "Drives: drive X is the directory GRIDFILL_DRIVE_X names, otherwise\n"
+    "$XDG_DATA_HOME/gridfill/drive_x (~/.local/share/gridfill/drive_x). At the\n"
+    "prompt \"Place disk # 2 into drive A:\", make drive A hold disk 2: put disk\n"
+    "2's files in its directory in place of disk 1's, mount disk 2 there, or, when\n"
+    "GRIDFILL_DRIVE_A names a symbolic link, point the link at disk 2\n"
+    "(ln -sfn /path/to/disk2 \"$GRIDFILL_DRIVE_A\"); then press ENTER.\n"
+    "\n"
+    "Environment:\n"
+    "  TERM                     the terminal type, known to terminfo\n"
+    "  GRIDFILL_DRIVE_A ... GRIDFILL_DRIVE_Z  the directory of a drive letter\n"
+    "  XDG_DATA_HOME            where the default drive directories are made\n"
+    "\n"
+    "Exit status: 0 when left through the quit question; when GRIDFILL is started\n"
+    "it replaces the installer and its status is MENU.EXE's. 1 when the\n"
+    "installation is not complete (a directory not made, a file not copied), when\n"
+    "MENU.EXE cannot be started, or on no usable terminal; 2 on a wrong command\n"
+    "line; 8 when MENU.EXE is too big to load; 128+N when ended by signal N.\n"
+    "\n"
+    "Full documentation: man gridfill-install\n";
+
+namespace {
+
+// GNU style: a long option may be shortened while it stays unambiguous
+// ("--h" is --help, "--v" is --version).
+bool namesOption(const std::string& given, const std::string& option) {
+    return given.size() > 2 && option.compare(0, given.size(), given) == 0;
+}
+
+CommandLine usageError(std::string problem) {
+    CommandLine line;
+    line.action = CommandLine::Action::usageError;
+    line.problem = std::move(problem);
+    return line;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine line;
+    bool optionsEnded = false;
+    for (const std::string& argument : arguments) {
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            return usageError("extra operand '" + argument + "'");
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument.compare(0, 2, "--") != 0) return usageError(std::string("invalid option -- '") + argument[1] + "'");
+        const size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        const bool help = namesOption(name, "--help");
+        const bool version = namesOption(name, "--version");
+        if (!help && !version) return usageError("unrecognized option '" + argument + "'");
+        if (equals != std::string::npos) {
+            return usageError("option '" + std::string(help ? "--help" : "--version") + "' doesn't allow an argument");
+        }
+        // The first of the two given wins, as with GNU programs.
+        if (line.action == CommandLine::Action::install) {
+            line.action = help ? CommandLine::Action::help : CommandLine::Action::version;
+        }
+    }
+    return line;
+}
+
+}  // namespace installer
