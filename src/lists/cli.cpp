@@ -2,19 +2,17 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <charconv>
-#include <fstream>
-#include <iterator>
+#include <map>
 #include <optional>
-#include <sstream>
 
 #include "lists/entry_fold.h"
 #include "lists/entry_line.h"
 #include "lists/list_export.h"
-#include "wordlist/list_file.h"
 #include "lists/list_import.h"
 #include "lists/list_stats.h"
+#include "lists/text_input.h"
+#include "wordlist/list_file.h"
 
 namespace lists {
 namespace {
@@ -26,7 +24,7 @@ constexpr const char* kHelp =
     "Bring text word lists into the editor's list files NLETTER.LST and back.\n"
     "\n"
     "Commands:\n"
-    "  import [--dir DIR] [--min-score N] FILE...\n"
+    "  import [--dir DIR] [--min-score N] [--exact] FILE...\n"
     "      Add the words of UTF-8 text lists (one entry a line, an optional score\n"
     "      after ';', tab or ',') to NLETTER.LST by length, folded to upper case;\n"
     "      spaces, hyphens, apostrophes and periods are left out. FILE - reads\n"
@@ -40,34 +38,53 @@ constexpr const char* kHelp =
     "Options:\n"
     "  --dir DIR        the directory of the lists (default: the current one)\n"
     "  --min-score N    import only entries scored N or more\n"
+    "  --exact          import every letter as its code page 437 code, without\n"
+    "                   folding case: what export wrote comes back byte for byte\n"
     "  --scores N       export each word with the score N\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
     "Exit status: 0 success, 1 failure, 2 wrong usage.\n";
 
+enum class OptionKind { flag, text, number };
+
+struct OptionSpec {
+    const char* name;
+    OptionKind kind;
+};
+
+// What the command line gave, before a command makes sense of it.
 struct Invocation {
     std::string command;
     std::string directory = ".";
-    std::optional<long long> minScore;
-    std::optional<long long> scores;
+    std::map<std::string, std::vector<std::string>> values;  // option name to each value given
+    std::map<std::string, long long> numbers;                // the number options, checked
     std::vector<std::string> operands;
     bool help = false;
+
+    bool has(const std::string& option) const { return values.count(option) > 0; }
+    std::optional<long long> number(const std::string& option) const {
+        const auto it = numbers.find(option);
+        if (it == numbers.end()) return std::nullopt;
+        return it->second;
+    }
+};
+
+struct CommandIo {
+    int standardInput;
+    std::ostream& out;
+    std::ostream& err;
+};
+
+struct Command {
+    const char* name;
+    std::vector<OptionSpec> options;  // --dir, --help and --version come with every command
+    int (*run)(const Invocation& call, CommandIo& io);
 };
 
 int usageFailure(const std::string& message, std::ostream& err) {
     err << "gridfill-lists: " << message << "\nTry 'gridfill-lists --help' for more information.\n";
     return kExitUsage;
-}
-
-std::optional<long long> parseNumberOption(const std::string& option, const std::string& value,
-                                           std::string& problem) {
-    const std::optional<long long> number = parseScore(value);
-    if (!number || value.empty() || value.find_first_of(" \t") != std::string::npos) {
-        problem = "option " + option + " needs a whole number, not '" + value + "'";
-        return std::nullopt;
-    }
-    return number;
 }
 
 std::optional<size_t> parseLength(const std::string& text) {
@@ -79,12 +96,95 @@ std::optional<size_t> parseLength(const std::string& text) {
     return length;
 }
 
+int runImport(const Invocation& call, CommandIo& io) {
+    if (call.operands.empty()) return usageFailure("import needs at least one FILE (- for standard input)", io.err);
+    // Every input is opened and looked at before a line is taken from any,
+    // so a missing, binary or special file changes nothing.
+    std::vector<TextInput> inputs;
+    std::string problem;
+    for (const std::string& name : call.operands) {
+        std::optional<TextInput> input = TextInput::open(name, io.standardInput, problem);
+        if (!input || !input->check(problem)) {
+            io.err << "gridfill-lists: " << problem << '\n';
+            return kExitFailure;
+        }
+        inputs.push_back(std::move(*input));
+    }
+    ImportOptions options;
+    options.directory = call.directory;
+    options.minScore = call.number("--min-score");
+    if (call.has("--exact")) options.fold = FoldMode::exact;
+    ListImport import(options);
+    std::vector<char> buffer(65536);
+    for (TextInput& input : inputs) {
+        // A read error part way leaves every list as it was.
+        if (!input.feed(import, buffer, problem)) {
+            io.err << "gridfill-lists: " << problem << "; no list was written\n";
+            return kExitFailure;
+        }
+    }
+    const bool saved = import.save(io.err);
+    writeImportReport(import.tally(), options, io.out);
+    return saved ? kExitSuccess : kExitFailure;
+}
+
+int runExport(const Invocation& call, CommandIo& io) {
+    ExportOptions options;
+    options.directory = call.directory;
+    options.score = call.number("--scores");
+    for (const std::string& operand : call.operands) {
+        const std::optional<size_t> length = parseLength(operand);
+        if (!length) return usageFailure("not a list length: '" + operand + "' (2 to 30)", io.err);
+        options.lengths.push_back(*length);
+    }
+    return exportLists(options, io.out, io.err) ? kExitSuccess : kExitFailure;
+}
+
+int runStats(const Invocation& call, CommandIo& io) {
+    if (!call.operands.empty()) return usageFailure("stats takes no operands", io.err);
+    return showStats(call.directory, io.out, io.err) ? kExitSuccess : kExitFailure;
+}
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> table = {
+        {"import", {{"--min-score", OptionKind::number}, {"--exact", OptionKind::flag}}, runImport},
+        {"export", {{"--scores", OptionKind::number}}, runExport},
+        {"stats", {}, runStats},
+    };
+    return table;
+}
+
+const Command* findCommand(const std::string& name) {
+    for (const Command& command : commands()) {
+        if (name == command.name) return &command;
+    }
+    return nullptr;
+}
+
+std::string commandNames() {
+    std::string names;
+    const std::vector<Command>& table = commands();
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (i > 0) names += i + 1 == table.size() ? " or " : ", ";
+        names += table[i].name;
+    }
+    return names;
+}
+
+std::optional<OptionSpec> findOption(const Command& command, const std::string& name) {
+    if (name == "--dir") return OptionSpec{"--dir", OptionKind::text};
+    for (const OptionSpec& option : command.options) {
+        if (name == option.name) return option;
+    }
+    return std::nullopt;
+}
+
 // Options may stand anywhere after the command; "--" ends them, and "-"
 // alone is an operand (standard input).
-std::optional<Invocation> parseArguments(const std::vector<std::string>& arguments,
+std::optional<Invocation> parseArguments(const Command& command, const std::vector<std::string>& arguments,
                                          std::string& problem) {
     Invocation call;
-    call.command = arguments.front();
+    call.command = command.name;
     bool optionsEnded = false;
     for (size_t i = 1; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -102,11 +202,18 @@ std::optional<Invocation> parseArguments(const std::vector<std::string>& argumen
         }
         const size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
-        const bool takesValue = (name == "--dir") || (name == "--min-score" && call.command == "import") ||
-                                (name == "--scores" && call.command == "export");
-        if (!takesValue) {
+        const std::optional<OptionSpec> option = findOption(command, name);
+        if (!option) {
             problem = "unknown option '" + argument + "' for " + call.command;
             return std::nullopt;
+        }
+        if (option->kind == OptionKind::flag) {
+            if (equals != std::string::npos) {
+                problem = "option " + name + " takes no value";
+                return std::nullopt;
+            }
+            call.values[name];
+            continue;
         }
         std::string value;
         if (equals != std::string::npos) {
@@ -123,11 +230,16 @@ std::optional<Invocation> parseArguments(const std::vector<std::string>& argumen
                 return std::nullopt;
             }
             call.directory = value;
-        } else {
-            const std::optional<long long> number = parseNumberOption(name, value, problem);
-            if (!number) return std::nullopt;
-            (name == "--min-score" ? call.minScore : call.scores) = number;
         }
+        if (option->kind == OptionKind::number) {
+            const std::optional<long long> number = parseScore(value);
+            if (!number || value.empty() || value.find_first_of(" \t") != std::string::npos) {
+                problem = "option " + name + " needs a whole number, not '" + value + "'";
+                return std::nullopt;
+            }
+            call.numbers[name] = *number;
+        }
+        call.values[name].push_back(value);
     }
     return call;
 }
@@ -137,67 +249,11 @@ bool isDirectory(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::optional<std::string> readInput(const std::string& name, std::istream& in, std::ostream& err) {
-    if (name == "-") {
-        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (in.bad()) {
-            err << "gridfill-lists: standard input: read error\n";
-            return std::nullopt;
-        }
-        return text;
-    }
-    std::ifstream file(name, std::ios::binary);
-    if (!file) {
-        err << "gridfill-lists: " << name << ": " << wordlist::describeError(errno == 0 ? ENOENT : errno) << '\n';
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-        err << "gridfill-lists: " << name << ": read error\n";
-        return std::nullopt;
-    }
-    return std::move(text).str();
-}
-
-int runImport(const Invocation& call, std::istream& in, std::ostream& out, std::ostream& err) {
-    if (call.operands.empty()) return usageFailure("import needs at least one FILE (- for standard input)", err);
-    // Every input is read before any list is touched, so a missing file changes nothing.
-    std::vector<std::string> texts;
-    for (const std::string& name : call.operands) {
-        std::optional<std::string> text = readInput(name, in, err);
-        if (!text) return kExitFailure;
-        texts.push_back(std::move(*text));
-    }
-    ListImport import(ImportOptions{call.directory, call.minScore});
-    for (const std::string& text : texts) import.addText(text);
-    const bool saved = import.save(err);
-    writeImportReport(import.tally(), ImportOptions{call.directory, call.minScore}, out);
-    return saved ? kExitSuccess : kExitFailure;
-}
-
-int runExport(const Invocation& call, std::ostream& out, std::ostream& err) {
-    ExportOptions options;
-    options.directory = call.directory;
-    options.score = call.scores;
-    for (const std::string& operand : call.operands) {
-        const std::optional<size_t> length = parseLength(operand);
-        if (!length) return usageFailure("not a list length: '" + operand + "' (2 to 30)", err);
-        options.lengths.push_back(*length);
-    }
-    return exportLists(options, out, err) ? kExitSuccess : kExitFailure;
-}
-
-int runStats(const Invocation& call, std::ostream& out, std::ostream& err) {
-    if (!call.operands.empty()) return usageFailure("stats takes no operands", err);
-    return showStats(call.directory, out, err) ? kExitSuccess : kExitFailure;
-}
-
 }  // namespace
 
-int runCli(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+int runCli(const std::vector<std::string>& arguments, int standardInput, std::ostream& out,
            std::ostream& err) {
-    if (arguments.empty()) return usageFailure("a command is needed: import, export or stats", err);
+    if (arguments.empty()) return usageFailure("a command is needed: " + commandNames(), err);
     const std::string& first = arguments.front();
     if (first == "--help" || first == "-h") {
         out << kHelp;
@@ -207,11 +263,10 @@ int runCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
         out << kVersion;
         return kExitSuccess;
     }
-    if (first != "import" && first != "export" && first != "stats") {
-        return usageFailure("unknown command '" + first + "'", err);
-    }
+    const Command* command = findCommand(first);
+    if (!command) return usageFailure("unknown command '" + first + "'", err);
     std::string problem;
-    const std::optional<Invocation> call = parseArguments(arguments, problem);
+    const std::optional<Invocation> call = parseArguments(*command, arguments, problem);
     if (!call) return usageFailure(problem, err);
     if (call->help) {
         out << kHelp;
@@ -221,9 +276,8 @@ int runCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
         err << "gridfill-lists: " << call->directory << ": no such directory\n";
         return kExitFailure;
     }
-    if (call->command == "import") return runImport(*call, in, out, err);
-    if (call->command == "export") return runExport(*call, out, err);
-    return runStats(*call, out, err);
+    CommandIo io{standardInput, out, err};
+    return command->run(*call, io);
 }
 
 }  // namespace lists

@@ -1,6 +1,5 @@
 #pragma once
 // gridfill-lists: the command line, apart from the process around it.
-#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,8 +10,9 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-// `arguments` without the program name; `in` is what FILE "-" reads.
-int runCli(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+// `arguments` without the program name; `standardInput` is the descriptor
+// that FILE "-" reads.
+int runCli(const std::vector<std::string>& arguments, int standardInput, std::ostream& out,
            std::ostream& err);
 
 }  // namespace lists

@@ -21,25 +21,29 @@ bool isDroppedCharacter(char32_t character) {
     }
 }
 
-std::optional<uint8_t> foldCharacter(char32_t character) {
+std::optional<uint8_t> foldCharacter(char32_t character, FoldMode mode) {
     // Printable ASCII is its own CP437 code; spare it the table look-up.
     const std::optional<uint8_t> code = character >= 0x20 && character < 0x7F
                                             ? std::optional<uint8_t>(static_cast<uint8_t>(character))
                                             : wordlist::cp437::fromUnicode(character);
     if (!code) return std::nullopt;
+    if (mode == FoldMode::exact) {
+        if (!wordlist::isAcceptedCharacter(*code)) return std::nullopt;
+        return code;
+    }
     const std::optional<uint8_t> folded = wordlist::foldTypedLetter(*code);
     if (!folded || !wordlist::isAcceptedCharacter(*folded)) return std::nullopt;
     return folded;
 }
 
-FoldResult foldEntryWord(std::u32string_view characters, std::string& word) {
+FoldResult foldEntryWord(std::u32string_view characters, std::string& word, FoldMode mode) {
     word.clear();
     FoldResult result;
     bool allAccepted = true;
     for (const char32_t character : characters) {
         if (isDroppedCharacter(character)) continue;
         ++result.length;
-        if (const std::optional<uint8_t> code = foldCharacter(character)) {
+        if (const std::optional<uint8_t> code = foldCharacter(character, mode)) {
             word.push_back(static_cast<char>(*code));
         } else {
             allAccepted = false;

@@ -15,6 +15,11 @@ constexpr size_t kLongestWord = 30;
 
 enum class FoldVerdict { accepted, badCharacter, tooShort, tooLong };
 
+enum class FoldMode {
+    editor,  // as the editor folds typed letters (a to A, ü to Ü)
+    exact,   // every character as its CP437 code, no case folding: export's text comes back byte for byte
+};
+
 struct FoldResult {
     FoldVerdict verdict = FoldVerdict::accepted;
     size_t length = 0;  // characters after folding, the ones a list cannot hold included
@@ -24,10 +29,11 @@ struct FoldResult {
 bool isDroppedCharacter(char32_t character);
 
 // The CP437 code a list stores for one character, if a list can hold it.
-std::optional<uint8_t> foldCharacter(char32_t character);
+std::optional<uint8_t> foldCharacter(char32_t character, FoldMode mode = FoldMode::editor);
 
 // Folds `characters` into `word` (CP437 bytes). A length outside 2..30 decides
 // the verdict before a character a list cannot hold does.
-FoldResult foldEntryWord(std::u32string_view characters, std::string& word);
+FoldResult foldEntryWord(std::u32string_view characters, std::string& word,
+                         FoldMode mode = FoldMode::editor);
 
 }  // namespace lists

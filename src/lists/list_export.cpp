@@ -54,13 +54,20 @@ bool exportLists(const ExportOptions& options, std::ostream& out, std::ostream& 
     for (const size_t length : lengths) {
         const std::string shown = wordlist::displayPath(options.directory, length);
         const wordlist::ListFile file = wordlist::readListFile(wordlist::listPath(options.directory, length));
-        if (!file.exists || file.error != 0) {
+        if (!file.readable()) {
             err << "gridfill-lists: " << shown << ": "
-                << wordlist::describeError(file.exists ? file.error : ENOENT) << '\n';
+                << (file.exists ? wordlist::describeListProblem(file) : wordlist::describeError(ENOENT)) << '\n';
             allRead = false;
             continue;
         }
-        exportListBytes(file.bytes, length, shown, options.score, out, err);
+        std::string_view bytes = file.bytes;
+        if (file.size > bytes.size()) {
+            // As much as the editor loads, in whole records.
+            bytes.remove_suffix(bytes.size() % length);
+            err << "gridfill-lists: " << shown << ": " << file.size << " bytes; only the first "
+                << bytes.size() / length << " words are written, as many as the editor loads\n";
+        }
+        exportListBytes(bytes, length, shown, options.score, out, err);
     }
     out.flush();
     return allRead && static_cast<bool>(out);

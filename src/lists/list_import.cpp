@@ -2,10 +2,8 @@
 
 #include <iomanip>
 
-#include "lists/entry_line.h"
-#include "wordlist/list_file.h"
-#include "lists/text_line.h"
 #include "platform/dos_error.h"
+#include "wordlist/list_file.h"
 #include "wordlist/safe_save.h"
 
 namespace lists {
@@ -22,30 +20,29 @@ std::string describeSaveFailure(const wordlist::SaveOutcome& outcome) {
     }
 }
 
-bool isBlankLine(std::string_view line) {
-    for (const char c : line) {
-        if (c != ' ' && c != '\t' && c != '\r') return false;
-    }
-    return true;
-}
-
 }  // namespace
 
-ListImport::ListImport(ImportOptions options) : options_(std::move(options)) {}
+ListImport::ListImport(ImportOptions options)
+    : options_(std::move(options)), parser_(LineRules{options_.minScore, options_.fold}) {}
 
 ListImport::Target& ListImport::targetFor(size_t length) {
     Target& target = targets_[length];
     if (target.loaded) return target;
     target.loaded = true;
-    wordlist::ListFile file = wordlist::readListFile(wordlist::listPath(options_.directory, length));
-    if (file.error != 0) {
+    const std::string path = wordlist::listPath(options_.directory, length);
+    // Taken before the list is read: a writer that came between the read and
+    // the write would lose its words. Without a lock file (a read-only
+    // directory) the list cannot be written either, and the save says so.
+    target.busy = target.lock.take(path) == wordlist::ListLock::Result::held;
+    wordlist::ListFile file = wordlist::readListFile(path);
+    if (file.exists && !file.readable()) {
         target.unreadable = true;
-        problems_.push_back(wordlist::displayPath(options_.directory, length) + ": " + wordlist::describeError(file.error) +
-                            "; left unchanged");
+        problems_.push_back(wordlist::displayPath(options_.directory, length) + ": " +
+                            wordlist::describeListProblem(file) + "; left unchanged");
         return target;
     }
     target.words = file.bytes.size() / length;
-    target.droppedPartial = file.bytes.size() % length;
+    target.droppedPartial = file.size % length;
     // A trailing partial record is no word, and appending after it would
     // shift every new record; the editor drops it at saving too.
     file.bytes.resize(target.words * length);
@@ -58,7 +55,7 @@ ListImport::Target& ListImport::targetFor(size_t length) {
     return target;
 }
 
-void ListImport::addWord(const std::string& word) {
+void ListImport::addWord(std::string_view word) {
     const size_t length = word.size();
     LengthTally& count = tally_.byLength[length];
     Target& target = targetFor(length);
@@ -83,43 +80,27 @@ void ListImport::addWord(const std::string& word) {
 
 void ListImport::addLine(std::string_view line) {
     ++tally_.lines;
-    if (isBlankLine(line)) {
-        ++tally_.blankLines;
-        return;
-    }
-    const EntryLine entry = splitEntryLine(line);
-    if (options_.minScore) {
-        const std::optional<long long> score =
-            entry.hasScore ? parseScore(entry.score) : std::nullopt;
-        if (!score) {
-            ++tally_.withoutScore;
-            return;
-        }
-        if (*score < *options_.minScore) {
-            ++tally_.belowScore;
-            return;
-        }
-    }
-    decodeLine(entry.word, characters_);
-    const FoldResult folded = foldEntryWord(characters_, word_);
-    switch (folded.verdict) {
-        case FoldVerdict::tooShort: ++tally_.tooShort; return;
-        case FoldVerdict::tooLong: ++tally_.tooLong; return;
-        case FoldVerdict::badCharacter: ++tally_.byLength[folded.length].badCharacter; return;
-        case FoldVerdict::accepted: addWord(word_); return;
+    const ParsedLine parsed = parser_.parse(line);
+    switch (parsed.verdict) {
+        case LineVerdict::blank: ++tally_.blankLines; return;
+        case LineVerdict::withoutScore: ++tally_.withoutScore; return;
+        case LineVerdict::belowScore: ++tally_.belowScore; return;
+        case LineVerdict::tooShort: ++tally_.tooShort; return;
+        case LineVerdict::tooLong: ++tally_.tooLong; return;
+        case LineVerdict::badCharacter: ++tally_.byLength[parsed.length].badCharacter; return;
+        case LineVerdict::accepted: addWord(parsed.word); return;
     }
 }
 
+void ListImport::addOverlongLine() {
+    ++tally_.lines;
+    ++tally_.overlongLines;
+}
+
 void ListImport::addText(std::string_view text) {
-    while (!text.empty()) {
-        const size_t end = text.find('\n');
-        if (end == std::string_view::npos) {
-            addLine(text);
-            return;
-        }
-        addLine(text.substr(0, end));
-        text.remove_prefix(end + 1);
-    }
+    LineSplitter splitter(*this);
+    splitter.add(text);
+    splitter.finish();
 }
 
 bool ListImport::save(std::ostream& err) {
@@ -127,7 +108,20 @@ bool ListImport::save(std::ostream& err) {
     for (const std::string& problem : problems_) err << "gridfill-lists: " << problem << '\n';
     for (size_t length = kShortestWord; length <= kLongestWord; ++length) {
         const Target& target = targets_[length];
-        const LengthTally& count = tally_.byLength[length];
+        LengthTally& count = tally_.byLength[length];
+        if (target.busy && count.added > 0) {
+            count.busy = true;
+            err << "gridfill-lists: " << wordlist::displayPath(options_.directory, length)
+                << ": in use by another program (the editor or another import); left unchanged\n";
+            allSaved = false;
+        }
+    }
+    // What stops one list stops them all: the import is then not half done.
+    const bool writeNothing = !allSaved;
+    if (writeNothing) err << "gridfill-lists: no list was written\n";
+    for (size_t length = kShortestWord; length <= kLongestWord; ++length) {
+        const Target& target = targets_[length];
+        LengthTally& count = tally_.byLength[length];
         const std::string shown = wordlist::displayPath(options_.directory, length);
         if (target.unreadable) continue;
         if (count.cut > 0) {
@@ -135,6 +129,10 @@ bool ListImport::save(std::ostream& err) {
                 << wordlist::kListByteLimit << " bytes); " << count.cut << " words not added\n";
         }
         if (count.added == 0) continue;
+        if (writeNothing) {
+            if (!count.busy) count.saveFailed = true;
+            continue;
+        }
         if (target.droppedPartial > 0) {
             err << "gridfill-lists: " << shown << ": trailing partial record of "
                 << target.droppedPartial << " bytes dropped\n";
@@ -145,7 +143,7 @@ bool ListImport::save(std::ostream& err) {
         if (!outcome.ok()) {
             err << "gridfill-lists: " << shown << ": " << describeSaveFailure(outcome)
                 << "; left unchanged\n";
-            tally_.byLength[length].saveFailed = true;
+            count.saveFailed = true;
             allSaved = false;
         }
     }
@@ -161,12 +159,16 @@ void writeImportReport(const ImportTally& tally, const ImportOptions& options, s
             << count.added << std::setw(9) << count.present << std::setw(10) << count.repeated
             << std::setw(11) << count.badCharacter << std::setw(8) << count.cut;
         if (count.unreadable) out << "  (unreadable, left unchanged)";
+        if (count.busy) out << "  (in use, left unchanged)";
         if (count.saveFailed) out << "  (not saved, left unchanged)";
         out << '\n';
     }
     out << "lines read: " << tally.lines << " (" << tally.blankLines << " blank)\n";
     out << "rejected: " << tally.tooShort << " shorter than " << kShortestWord << " letters, "
         << tally.tooLong << " longer than " << kLongestWord << " letters\n";
+    if (tally.overlongLines > 0) {
+        out << "rejected: " << tally.overlongLines << " lines longer than " << kLongestLine << " bytes\n";
+    }
     if (options.minScore) {
         out << "skipped: " << tally.belowScore << " scored below " << *options.minScore << ", "
             << tally.withoutScore << " without a score\n";

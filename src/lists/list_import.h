@@ -9,13 +9,17 @@
 #include <vector>
 
 #include "lists/entry_fold.h"
+#include "lists/import_line.h"
 #include "lists/record_set.h"
+#include "lists/text_input.h"
+#include "wordlist/list_lock.h"
 
 namespace lists {
 
 struct ImportOptions {
     std::string directory = ".";
     std::optional<long long> minScore;
+    FoldMode fold = FoldMode::editor;
 };
 
 struct LengthTally {
@@ -25,6 +29,7 @@ struct LengthTally {
     size_t badCharacter = 0;  // a character no list can hold
     size_t cut = 0;           // no room left under the limit
     bool unreadable = false;  // the list could not be read, so nothing was added to it
+    bool busy = false;        // another program held the list's lock
     bool saveFailed = false;  // the words were not written; the list is as it was
     bool touched() const {
         return unreadable || added + present + repeated + badCharacter + cut > 0;
@@ -37,21 +42,25 @@ struct ImportTally {
     size_t blankLines = 0;
     size_t tooShort = 0;
     size_t tooLong = 0;
+    size_t overlongLines = 0;  // lines past kLongestLine bytes, never read as entries
     size_t belowScore = 0;
     size_t withoutScore = 0;  // no score, or one that is not a number, under --min-score
 };
 
-class ListImport {
+class ListImport : public LineSink {
 public:
     explicit ListImport(ImportOptions options);
 
     // One line of a text list, without its line feed.
-    void addLine(std::string_view line);
+    void addLine(std::string_view line) override;
+    void addOverlongLine() override;
     // A whole text list: lines ended by LF (a last line without one counts).
     void addText(std::string_view text);
 
     // Writes every list that gained words; false when any list could not be
-    // read or written (each problem is told on `err`).
+    // read or written (each problem is told on `err`). A list that could not
+    // be read, or that another program holds, stops every write: such a
+    // problem is known before the first list is written.
     bool save(std::ostream& err);
 
     const ImportTally& tally() const { return tally_; }
@@ -65,17 +74,18 @@ private:
         std::string bytes;       // the list as it will be written
         RecordSet known{1};      // every word met: first the list's own, then the input's
         size_t knownFromList = 0;
+        wordlist::ListLock lock;  // held from the read to the write, so no other writer comes between
+        bool busy = false;
     };
 
     Target& targetFor(size_t length);
-    void addWord(const std::string& word);
+    void addWord(std::string_view word);
 
     ImportOptions options_;
+    ImportLineParser parser_;
     ImportTally tally_;
     std::array<Target, kLongestWord + 1> targets_{};
     std::vector<std::string> problems_;
-    std::u32string characters_;
-    std::string word_;
 };
 
 void writeImportReport(const ImportTally& tally, const ImportOptions& options, std::ostream& out);

@@ -33,16 +33,29 @@ bool showStats(const std::string& directory, std::ostream& out, std::ostream& er
         if (!file.exists) continue;
         anyList = true;
         const std::string shown = wordlist::displayPath(directory, length);
-        if (file.error != 0) {
-            err << "gridfill-lists: " << shown << ": " << wordlist::describeError(file.error) << '\n';
+        if (!file.readable()) {
+            err << "gridfill-lists: " << shown << ": " << wordlist::describeListProblem(file) << '\n';
             allRead = false;
             continue;
         }
-        const ListStats stats = computeListStats(file.bytes, length);
-        out << std::left << std::setw(12) << wordlist::listFileName(length) << std::right << std::setw(9)
-            << stats.words << std::setw(9) << stats.bytes << std::setw(12) << stats.duplicates
-            << std::setw(12) << stats.incomplete << std::setw(9) << stats.partialBytes << '\n';
-        if (stats.partialBytes > 0) {
+        const bool whole = file.bytes.size() == file.size;
+        ListStats stats = computeListStats(file.bytes, length);
+        if (!whole) {
+            // Only what the editor loads was read; the counts of the file are its size's.
+            stats.bytes = file.size;
+            stats.words = file.size / length;
+            stats.partialBytes = file.size % length;
+        }
+        // A blank before every column, so that huge numbers never run together.
+        out << std::left << std::setw(12) << wordlist::listFileName(length) << std::right << ' '
+            << std::setw(8) << stats.words << ' ' << std::setw(8) << stats.bytes << ' ' << std::setw(11)
+            << stats.duplicates << ' ' << std::setw(11) << stats.incomplete << ' ' << std::setw(8)
+            << stats.partialBytes << '\n';
+        if (!whole) {
+            out << "  " << wordlist::listFileName(length) << ": duplicates and incomplete records counted in the first "
+                << file.bytes.size() / length << " words, as many as the editor loads\n";
+        }
+        if (stats.partialBytes > 0 && whole) {
             out << "  " << wordlist::listFileName(length) << " ends in a partial record of " << stats.partialBytes
                 << " bytes: \"" << wordlist::cp437::toUtf8(file.bytes.substr(stats.words * length))
                 << "\"\n";

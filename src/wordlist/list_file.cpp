@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "wordlist/characters.h"
 
@@ -23,38 +25,92 @@ std::string displayPath(const std::string& directory, size_t length) {
     return directory == "." ? listFileName(length) : listPath(directory, length);
 }
 
-ListFile readListFile(const std::string& path) {
-    ListFile file;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT) {
-            file.exists = true;
-            file.error = errno;
-        }
+OpenedFile::OpenedFile(OpenedFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), error_(other.error_), type_(other.type_), size_(other.size_) {}
+
+OpenedFile& OpenedFile::operator=(OpenedFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+        error_ = other.error_;
+        type_ = other.type_;
+        size_ = other.size_;
+    }
+    return *this;
+}
+
+OpenedFile::~OpenedFile() { close(); }
+
+bool OpenedFile::isRegular() const { return isOpen() && S_ISREG(type_); }
+
+void OpenedFile::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+OpenedFile openForReading(const std::string& path) {
+    OpenedFile file;
+    file.fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file.fd_ < 0) {
+        file.error_ = errno;
         return file;
     }
-    file.exists = true;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        file.error = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        if (file.error == 0) file.error = EINVAL;
-        close(fd);
+    if (::fstat(file.fd_, &st) != 0) {
+        file.error_ = errno;
+        file.close();
         return file;
     }
-    file.bytes.reserve(static_cast<size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
+    file.type_ = st.st_mode & S_IFMT;
+    file.size_ = st.st_size;
+    return file;
+}
+
+std::string describeFileType(mode_t type) {
+    if (S_ISDIR(type)) return std::strerror(EISDIR);
+    if (S_ISFIFO(type)) return "not a regular file (a FIFO)";
+    if (S_ISCHR(type)) return "not a regular file (a character device)";
+    if (S_ISBLK(type)) return "not a regular file (a block device)";
+    if (S_ISSOCK(type)) return "not a regular file (a socket)";
+    return "not a regular file";
+}
+
+ListFile readListFile(const std::string& path) {
+    ListFile list;
+    OpenedFile file = openForReading(path);
+    if (!file.isOpen()) {
+        list.exists = file.error() != ENOENT;
+        list.error = list.exists ? file.error() : 0;
+        return list;
+    }
+    list.exists = true;
+    list.type = file.type();
+    if (!file.isRegular()) {
+        list.notRegular = true;
+        return list;
+    }
+    list.size = static_cast<size_t>(file.size());
+    const size_t wanted = std::min(list.size, static_cast<size_t>(kLoadLimit));
+    list.bytes.resize(wanted);
+    size_t done = 0;
+    while (done < wanted) {
+        const ssize_t got = ::read(file.fd(), list.bytes.data() + done, wanted - done);
         if (got < 0) {
             if (errno == EINTR) continue;
-            file.error = errno;
+            list.error = errno;
             break;
         }
-        if (got == 0) break;
-        file.bytes.append(buffer, static_cast<size_t>(got));
+        if (got == 0) break;  // shorter than fstat said: it shrank meanwhile
+        done += static_cast<size_t>(got);
     }
-    close(fd);
-    return file;
+    list.bytes.resize(done);
+    if (list.error == 0 && done < wanted) list.size = done;
+    return list;
+}
+
+std::string describeListProblem(const ListFile& file) {
+    if (file.notRegular) return describeFileType(file.type);
+    return describeError(file.error);
 }
 
 bool isAcceptedRecord(std::string_view record) {

@@ -1,5 +1,7 @@
 #pragma once
 // The editor's list files: NLETTER.LST, nothing but N-byte CP437 records.
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -14,13 +16,57 @@ std::string listPath(const std::string& directory, size_t length);
 // The name a message shows: the file name alone when DIR is the current directory.
 std::string displayPath(const std::string& directory, size_t length);
 
-struct ListFile {
-    bool exists = false;
-    int error = 0;  // errno of a file that exists but could not be read
-    std::string bytes;
+// A file opened for reading. The open never blocks (a FIFO without a writer
+// or a device would hang a plain open), and what was opened is told by fstat,
+// so a caller can refuse anything that is not a regular file before reading.
+class OpenedFile {
+public:
+    OpenedFile() = default;
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+    OpenedFile(OpenedFile&& other) noexcept;
+    OpenedFile& operator=(OpenedFile&& other) noexcept;
+    ~OpenedFile();
+
+    int fd() const { return fd_; }
+    int error() const { return error_; }   // errno of a failed open or fstat, else 0
+    bool isOpen() const { return fd_ >= 0; }
+    bool isRegular() const;
+    mode_t type() const { return type_; }  // S_IFREG, S_IFDIR, S_IFIFO ...
+    off_t size() const { return size_; }
+    void close();
+
+    friend OpenedFile openForReading(const std::string& path);
+
+private:
+    int fd_ = -1;
+    int error_ = 0;
+    mode_t type_ = 0;
+    off_t size_ = 0;
 };
 
+OpenedFile openForReading(const std::string& path);
+
+// Why a file of this type is no text or list file: "Is a directory", "not a
+// regular file (a FIFO)" ...
+std::string describeFileType(mode_t type);
+
+struct ListFile {
+    bool exists = false;
+    int error = 0;            // errno of a file that exists but could not be read
+    bool notRegular = false;  // a directory, FIFO, device or socket: never read
+    mode_t type = 0;
+    size_t size = 0;          // the file's size, all of it
+    std::string bytes;        // its first kLoadLimit bytes, as much as the editor loads
+    bool readable() const { return exists && error == 0 && !notRegular; }
+};
+
+// The one way every program reads a list: no more than the editor loads, so a
+// huge or sparse file costs no more memory than a full list.
 ListFile readListFile(const std::string& path);
+
+// The reason a list that exists could not be read, for messages.
+std::string describeListProblem(const ListFile& file);
 
 // Every byte is one the editor accepts in a word.
 bool isAcceptedRecord(std::string_view record);

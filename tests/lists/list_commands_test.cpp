@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,12 +11,15 @@
 #include <vector>
 
 #include "lists/cli.h"
+#include "lists/lists_test_support.h"
 #include "wordlist/list_file.h"
 #include "lists/list_stats.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using lists_test::InputFile;
 
 class ListsTool : public ::testing::Test {
 protected:
@@ -46,10 +50,10 @@ protected:
         return runRaw(arguments, input);
     }
     int runRaw(const std::vector<std::string>& arguments, const std::string& input = "") {
-        std::istringstream in(input);
+        const InputFile in(input);
         std::ostringstream out;
         std::ostringstream err;
-        const int status = lists::runCli(arguments, in, out, err);
+        const int status = lists::runCli(arguments, in.fd(), out, err);
         out_ = out.str();
         err_ = err.str();
         return status;
@@ -91,7 +95,12 @@ TEST_F(ListsTool, ImportLeavesUnchangedListsAloneAndCreatesNewOnes) {
     EXPECT_EQ(readFile("4LETTER.LST"), "WORDLIST");
     EXPECT_EQ(readFile("2LETTER.LST"), "AB");
     EXPECT_FALSE(fs::exists(path("3LETTER.LST")));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+    // Beside the two lists only the hidden lock files of the lists it took up.
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".2LETTER.LST.lock", ".4LETTER.LST.lock", "2LETTER.LST",
+                                               "4LETTER.LST"}));
 }
 
 TEST_F(ListsTool, ImportStopsALengthAtTheByteLimit) {
@@ -268,10 +277,10 @@ struct UsageCase {
 class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(UsageErrors, ExitTwoWithAMessageAndTouchNothing) {
-    std::istringstream in("apple\n");
+    const InputFile in("apple\n");
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(lists::runCli(GetParam().arguments, in, out, err), lists::kExitUsage);
+    EXPECT_EQ(lists::runCli(GetParam().arguments, in.fd(), out, err), lists::kExitUsage);
     EXPECT_EQ(out.str(), "");
     EXPECT_TRUE(err.str().starts_with("gridfill-lists: ")) << err.str();
     EXPECT_NE(err.str().find(GetParam().complaint), std::string::npos) << err.str();
