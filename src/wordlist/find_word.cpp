@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "wordlist/find_word_kernels.h"
+#include "wordlist/scan.h"
 
 namespace wordlist {
 
@@ -10,7 +11,7 @@ namespace {
 
 find_word_detail::FindWordKernel chooseKernel() {
 #if defined(GRIDFILL_FIND_WORD_X86)
-    if (find_word_detail::cpuHasAvx2()) return &find_word_detail::findWordAvx2;
+    if (cpuLevel() == CpuLevel::avx2) return &find_word_detail::findWordAvx2;
     return &find_word_detail::findWordSse2;
 #else
     return &find_word_detail::findWordPlain;

@@ -9,6 +9,7 @@
 // a whole number of records, so the same four patterns serve every step and the
 // loop is as lean as a memchr pass. Nothing outside records 1..start is read.
 #include "wordlist/find_word_kernels.h"
+#include "wordlist/scan.h"
 
 #if defined(GRIDFILL_FIND_WORD_X86)
 
@@ -230,10 +231,7 @@ uint32_t findWordAvx2(const uint8_t* store, int wordLength, const uint8_t* word,
     return dispatch(avx2ByLength, store, wordLength, word, start);
 }
 
-bool cpuHasAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
+bool cpuHasAvx2() { return cpuLevel() == CpuLevel::avx2; }
 
 }  // namespace wordlist::find_word_detail
 

@@ -1,0 +1,24 @@
+#pragma once
+// The interchangeable forms of the scan engine, exposed so that tests hold each
+// one to the plain form whichever this CPU would pick.
+#include "wordlist/scan.h"
+
+namespace wordlist::scan_detail {
+
+using ScanKernel = void (*)(const uint8_t* store, const FixedPattern& pattern, uint32_t start, RecordVisitor visit,
+                            void* context);
+
+// Record by record.
+void scanPlain(const uint8_t* store, const FixedPattern& pattern, uint32_t start, RecordVisitor visit,
+               void* context);
+
+#if defined(__x86_64__) || defined(__i386__)
+#define GRIDFILL_SCAN_X86 1
+void scanSse2(const uint8_t* store, const FixedPattern& pattern, uint32_t start, RecordVisitor visit,
+              void* context);
+// Call only when cpuLevel() is avx2.
+void scanAvx2(const uint8_t* store, const FixedPattern& pattern, uint32_t start, RecordVisitor visit,
+              void* context);
+#endif
+
+}  // namespace wordlist::scan_detail
