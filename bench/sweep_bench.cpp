@@ -4,6 +4,9 @@
 // moment it waits for the next key (the terminal's last refresh included).
 //
 //   BM_Sweep/<length>            headless, the duplicate rule as built
+//   BM_SweepEagerDrawing/<length>
+//                                the same, drawing page and status panel into
+//                                the text screen at every step
 //   BM_SweepColumnScan/<length>  headless, the rule on the literal column scan
 //   BM_SweepPty/<length>         the terminal backend drawing into a pty,
 //                                refreshed as the program does it
@@ -14,7 +17,8 @@
 // Lists: all 6,724 two-letter words of the 82 accepted characters, 13,107
 // five-letter words (a full store) and 2,184 thirty-letter words.
 // With SWEEP_BENCH_LINES=<dir> the same words are also written there as text
-// lines (2.txt, 5.txt, 30.txt), for comparing with line tools such as awk.
+// lines (2.txt, 5.txt, 30.txt), for comparing with line tools such as awk,
+// and as the list files (2LETTER.LST ...) for bench/tools/sweep_list.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
@@ -84,6 +88,7 @@ std::string makeList(int length) {
 }
 
 void writeLines(const fs::path& dir, int length, const std::string& list) {
+    std::ofstream(dir / (std::to_string(length) + "LETTER.LST"), std::ios::binary) << list;
     std::ofstream out(dir / (std::to_string(length) + ".txt"), std::ios::binary);
     for (size_t at = 0; at < list.size(); at += static_cast<size_t>(length)) {
         out.write(list.data() + at, length);
@@ -163,38 +168,39 @@ enum class Pacing {
 
 // One sweep on `display`, the list opened with the cursor on word 1.
 SweepOutcome sweepOnce(const ListDirectory& dir, int length, console::Display& display, bool literalScan,
-                       Pacing pacing) {
+                       Pacing pacing, bool eagerDrawing) {
     SweepKey key;
     console::CapturedOutput out;
     console::Io io(display, key, out);
     editor::Editor ed(io);
     ed.freeClusters = [] { return uint16_t{1000}; };
+    ed.eagerSweepDrawing = eagerDrawing;
     if (literalScan) {
         ed.findWordFn = wordlist::findWordColumnScan;
         ed.st.wordCounts.setEnabled(false);
     }
     Clock::time_point lastPresent{};
     bool working = false;
-    auto presentAtMostEvery16ms = [&] {
+    auto every16ms = [&] {
         auto now = Clock::now();
-        if (now - lastPresent >= std::chrono::milliseconds(16)) {
-            io.present();
-            lastPresent = now;
-        }
+        if (now - lastPresent < std::chrono::milliseconds(16)) return false;
+        lastPresent = now;
+        return true;
     };
-    if (pacing == Pacing::asProgram) ed.presentWhileWorking = presentAtMostEvery16ms;
+    if (pacing != Pacing::none) ed.presentWhileWorking = [&] { io.present(); };
+    if (pacing == Pacing::asProgram) ed.presentDue = every16ms;
     if (pacing == Pacing::fromSweepStart) {
         io.keyboard.setBeforeWait([&] {
             io.present();
             working = false;
         });
-        ed.presentWhileWorking = [&] {
+        ed.presentDue = [&] {
             if (!working) {
                 working = true;
                 lastPresent = Clock::now();
-                return;
+                return false;
             }
-            presentAtMostEvery16ms();
+            return every16ms();
         };
     }
     ed.st.wordLength = static_cast<uint16_t>(length);
@@ -214,11 +220,12 @@ SweepOutcome sweepOnce(const ListDirectory& dir, int length, console::Display& d
     return outcome;
 }
 
-void runSweep(benchmark::State& state, console::Display& display, bool literalScan, Pacing pacing) {
+void runSweep(benchmark::State& state, console::Display& display, bool literalScan, Pacing pacing,
+              bool eagerDrawing = false) {
     const int length = static_cast<int>(state.range(0));
     ListDirectory dir(length);
     for (auto _ : state) {
-        SweepOutcome outcome = sweepOnce(dir, length, display, literalScan, pacing);
+        SweepOutcome outcome = sweepOnce(dir, length, display, literalScan, pacing, eagerDrawing);
         if (!outcome.correct) {
             state.SkipWithError("the sweep did not end on word 1 with every word kept");
             break;
@@ -231,6 +238,11 @@ void runSweep(benchmark::State& state, console::Display& display, bool literalSc
 void BM_Sweep(benchmark::State& state) {
     console::HeadlessDisplay display;
     runSweep(state, display, false, Pacing::none);
+}
+
+void BM_SweepEagerDrawing(benchmark::State& state) {
+    console::HeadlessDisplay display;
+    runSweep(state, display, false, Pacing::none, true);
 }
 
 void BM_SweepColumnScan(benchmark::State& state) {
@@ -329,6 +341,7 @@ void lengths(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_Sweep)->Apply(lengths);
+BENCHMARK(BM_SweepEagerDrawing)->Apply(lengths);
 BENCHMARK(BM_SweepColumnScan)->Apply(lengths);
 BENCHMARK(BM_SweepPty)->Apply(lengths);
 BENCHMARK(BM_SweepPtyFromSweepStart)->Apply(lengths);

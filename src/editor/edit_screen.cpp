@@ -1,5 +1,10 @@
 // The editing screen: title box, legend, the page of words written straight
 // into the screen's cells, and the status panel that ends every key.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+
 #include "editor/editor.h"
 
 namespace editor {
@@ -13,6 +18,7 @@ int32_t wordNumber(const EditorState& st) { return st.topOffset / st.wordLength 
 void placeCursor(Editor& ed, int row, int column) { ed.io.console.locate(row, column); }
 
 void writeMessage(Editor& ed, const std::string& text, bool lineEnd) {
+    drawOwed(ed);
     ed.io.console.locate(1, 32);
     ed.io.console.print(text);
     if (lineEnd) ed.io.console.newLine();
@@ -69,7 +75,10 @@ void drawEditScreen(Editor& ed, bool clearFirst) {
     con.locate(1, 1, true);
 }
 
-void drawPage(Editor& ed) {
+namespace {
+
+// The page from the store, as drawPage describes it.
+void drawPageNow(Editor& ed) {
     const EditorState& st = ed.st;
     const int length = st.wordLength;
     // The store never passes 65,535 bytes, so the low 16 bits are the values.
@@ -79,7 +88,7 @@ void drawPage(Editor& ed) {
     int wordRows = kPageRows - blankRows;
     static const uint8_t blanks[32] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                        ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-    // Whole cells, a row at a time: this runs at every step of the sweep.
+    // Whole cells, a row at a time.
     uint8_t* cells = ed.io.screen.bytes.data();
     for (int r = 0; r < kPageRows; ++r, cells += 2 * console::kColumns) {
         const uint8_t* from = r < wordRows ? st.storeBlock.data() + top + r * length : blanks;
@@ -90,7 +99,89 @@ void drawPage(Editor& ed) {
     }
 }
 
+constexpr int kPanelColumn = 57;
+constexpr int kMessageColumn = 32;
+constexpr int kMessageCells = 39;
+constexpr const char* kPanelLabels[3] = {"Word # =", "Total words=", "Total bytes="};
+constexpr int kPanelLabelCells[3] = {8, 12, 12};
+constexpr int kPanelRows[3] = {21, 23, 25};
+constexpr int kPanelTrail = 4;  // the blanks after each number
+
+std::array<long long, 3> panelNumbers(const EditorState& st) {
+    return {wordNumber(st), st.wordCount, static_cast<long long>(st.wordCount) * st.wordLength};
+}
+
+// Cells printNumber writes: sign, digits, a blank.
+int numberCells(long long value) {
+    unsigned long long magnitude =
+        value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    int digits = 1;
+    while (magnitude >= 10) {
+        magnitude /= 10;
+        ++digits;
+    }
+    return digits + 2;
+}
+
+// Text into the cells of one row from `column`, within the row.
+void putCells(console::TextScreen& screen, int row, int column, std::string_view text, uint8_t attribute) {
+    uint8_t* cell = screen.bytes.data() + console::TextScreen::offset(row, column);
+    const size_t room = static_cast<size_t>(console::kColumns - column + 1);
+    for (size_t k = 0; k < text.size() && k < room; ++k) {
+        cell[2 * k] = static_cast<uint8_t>(text[k]);
+        cell[2 * k + 1] = attribute;
+    }
+}
+
+void drawOwedPanel(Editor& ed) {
+    OwedDrawing& owed = ed.owed;
+    const std::array<long long, 3> numbers = panelNumbers(ed.st);
+    for (size_t i = 0; i < 3; ++i) {
+        std::string line = kPanelLabels[i] + console::formatNumber(numbers[i]);
+        // The blanks of this print, and those a longer number left behind.
+        line.resize(static_cast<size_t>(owed.panelCells[i]) > line.size() + kPanelTrail
+                        ? static_cast<size_t>(owed.panelCells[i])
+                        : line.size() + kPanelTrail,
+                    ' ');
+        putCells(ed.io.screen, kPanelRows[i], kPanelColumn, line, owed.panelAttribute);
+    }
+    owed.panelCells = {};
+}
+
+// The status panel owed: the console's cursor ends where the prints and the
+// placing of the cursor would have left it.
+void owePanel(Editor& ed) {
+    OwedDrawing& owed = ed.owed;
+    console::Console& con = ed.io.console;
+    if (owed.panel && owed.panelAttribute != con.attribute()) drawOwed(ed);
+    owed.panel = true;
+    owed.panelAttribute = con.attribute();
+    const std::array<long long, 3> numbers = panelNumbers(ed.st);
+    int lastCells = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        lastCells = kPanelLabelCells[i] + numberCells(numbers[i]) + kPanelTrail;
+        if (lastCells > owed.panelCells[i]) owed.panelCells[i] = lastCells;
+    }
+    con.locate(kPanelRows[2], kPanelColumn + lastCells);
+    placeCursor(ed);
+}
+
+}  // namespace
+
+void drawPage(Editor& ed) {
+    // During the sweep the page is drawn only when it is looked at.
+    if (ed.owed.deferring) {
+        ed.owed.page = true;
+        return;
+    }
+    drawPageNow(ed);
+}
+
 void drawStatusPanel(Editor& ed) {
+    if (ed.owed.deferring) {
+        owePanel(ed);
+        return;
+    }
     console::Console& con = ed.io.console;
     const EditorState& st = ed.st;
     con.locate(21, 57);
@@ -106,6 +197,72 @@ void drawStatusPanel(Editor& ed) {
     con.printNumber(static_cast<long long>(st.wordCount) * st.wordLength);
     con.print("    ");
     placeCursor(ed);
+}
+
+void blankMessageArea(Editor& ed) {
+    console::Console& con = ed.io.console;
+    if (ed.owed.deferring) {
+        // Each wipe covers the whole area, so only the last one counts.
+        ed.owed.messageBlank = true;
+        ed.owed.messageAttribute = con.attribute();
+        con.locate(1, kMessageColumn + kMessageCells);
+        return;
+    }
+    static const std::string kBlankMessage(kMessageCells, ' ');
+    writeMessage(ed, kBlankMessage, false);
+}
+
+uint8_t shownCharacter(const Editor& ed, int row, int column) {
+    const EditorState& st = ed.st;
+    if (!ed.owed.page || column > st.wordLength || row < 1 || row > kPageRows) {
+        return ed.io.screen.character(row, column);
+    }
+    const int total = static_cast<uint16_t>(st.wordCount) * st.wordLength;
+    const int at = static_cast<uint16_t>(st.topOffset) + (row - 1) * st.wordLength;
+    return at + st.wordLength <= total ? st.storeBlock[static_cast<size_t>(at + column - 1)] : uint8_t{' '};
+}
+
+void shownRow(const Editor& ed, int row, uint8_t* cells, int count) {
+    const EditorState& st = ed.st;
+    int c = 0;
+    if (ed.owed.page && row >= 1 && row <= kPageRows) {
+        const int total = static_cast<uint16_t>(st.wordCount) * st.wordLength;
+        const int at = static_cast<uint16_t>(st.topOffset) + (row - 1) * st.wordLength;
+        const int fromPage = std::min<int>(count, st.wordLength);
+        if (at + st.wordLength <= total) {
+            std::memcpy(cells, st.storeBlock.data() + at, static_cast<size_t>(fromPage));
+        } else {
+            std::memset(cells, ' ', static_cast<size_t>(fromPage));
+        }
+        c = fromPage;
+    }
+    const uint8_t* screenCells = ed.io.screen.bytes.data() + console::TextScreen::offset(row, 1);
+    for (; c < count; ++c) cells[c] = screenCells[2 * c];
+}
+
+void drawOwed(Editor& ed) {
+    OwedDrawing& owed = ed.owed;
+    if (owed.page) drawPageNow(ed);
+    if (owed.messageBlank) {
+        putCells(ed.io.screen, 1, kMessageColumn, std::string(kMessageCells, ' '), owed.messageAttribute);
+    }
+    if (owed.panel) drawOwedPanel(ed);
+    owed.page = false;
+    owed.messageBlank = false;
+    owed.panel = false;
+}
+
+void stopOwingDrawing(Editor& ed) {
+    drawOwed(ed);
+    ed.owed.deferring = false;
+}
+
+void presentSweepStep(Editor& ed) {
+    if (!ed.eagerSweepDrawing) ed.owed.deferring = true;
+    if (!ed.presentWhileWorking) return;
+    if (ed.presentDue && !ed.presentDue()) return;
+    drawOwed(ed);
+    ed.presentWhileWorking();
 }
 
 }  // namespace editor

@@ -65,6 +65,23 @@ struct EditorState {
     std::array<uint8_t, console::kScreenBytes> helpSaveArea{};
 };
 
+// Drawing that the duplicate sweep owes the screen. Each step of the sweep
+// changes the page, the status panel and the message area, but the screen
+// is only looked at when it is presented or a key is waited for; so during
+// the sweep's steps these three are noted here and drawn once, just before
+// that, into exactly the cells the steps would have left.
+struct OwedDrawing {
+    bool deferring = false;     // inside the sweep's steps
+    bool page = false;          // the page as drawPage would draw it now
+    bool messageBlank = false;  // 39 blanks over the message area
+    uint8_t messageAttribute = 0;
+    bool panel = false;
+    uint8_t panelAttribute = 0;
+    // Per panel line, the most cells a line has covered since the panel was
+    // last drawn: a shorter number leaves the blanks after a longer one.
+    std::array<int, 3> panelCells{};
+};
+
 struct Editor {
     explicit Editor(console::Io& machine);
     console::Io& io;
@@ -76,6 +93,13 @@ struct Editor {
     // A list number from the command line: the first list prompt takes it
     // as if it had been typed there. Empty: the prompt asks.
     std::string listFromCommandLine;
+    // Asked at each sweep step before presentWhileWorking, when set: false
+    // skips that step's call, so the owed drawing is only done for a present.
+    std::function<bool()> presentDue;
+    // Draw every sweep step as it happens instead of owing the drawing; only
+    // tests and benchmarks set it, to hold the owed drawing to it.
+    bool eagerSweepDrawing = false;
+    OwedDrawing owed;
     // The record search of the duplicate rule while st.wordCounts is switched
     // off; benchmarks and tests put the literal column scan here and hold the
     // rule on the counts to it.
@@ -112,6 +136,21 @@ void drawTitleBox(Editor& ed);
 void drawPage(Editor& ed);
 void drawStatusPanel(Editor& ed);
 int32_t wordNumber(const EditorState& st);
+// The dispatch's wipe of the message area.
+void blankMessageArea(Editor& ed);
+// A character of the screen as it stands once the owed drawing is done.
+uint8_t shownCharacter(const Editor& ed, int row, int column);
+// Columns 1..count of a row as shownCharacter gives them (count <= 80).
+void shownRow(const Editor& ed, int row, uint8_t* cells, int count);
+
+// the sweep's steps
+// Each step, before it is dispatched: from here on its drawing is owed, and
+// the screen is drawn and presented if a present is due.
+void presentSweepStep(Editor& ed);
+// Does the owed drawing: before anything else writes to the screen.
+void drawOwed(Editor& ed);
+// Does it and owes no more: the sweep is over, a key is waited for.
+void stopOwingDrawing(Editor& ed);
 
 // row arithmetic
 int32_t recordOfRow(const EditorState& st, int row);

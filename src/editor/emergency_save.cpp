@@ -109,7 +109,7 @@ struct Plan {
 
 uint8_t cursorRowCharacter(const Editor& ed, int row, int column) {
     if (gHelpShown) return ed.st.helpSaveArea[console::TextScreen::offset(row, column)];
-    return ed.io.screen.character(row, column);
+    return shownCharacter(ed, row, column);
 }
 
 // Whether a record other than `own` holds the word, as the duplicate rule

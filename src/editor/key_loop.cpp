@@ -186,8 +186,7 @@ void resetKeyGuards(EditorState& st) {
 Flow dispatchKey(Editor& ed) {
     EditorState& st = ed.st;
     resetKeyGuards(st);
-    static const std::string kBlankMessage(39, ' ');
-    writeMessage(ed, kBlankMessage, false);
+    blankMessageArea(ed);
     placeCursor(ed);
     st.cursorRow = ed.io.console.row();
     st.cursorColumn = ed.io.console.column();
@@ -210,15 +209,19 @@ void editList(Editor& ed) {
         drawStatusPanel(ed);
         if (st.keyCode == console::keys::kSweep && wordNumber(st) > 1) {
             // The next sweep step: no key is read, but the screen keeps up.
-            if (ed.presentWhileWorking) ed.presentWhileWorking();
+            presentSweepStep(ed);
             readNext = false;
         }
         for (;;) {
-            if (readNext) st.keyCode = ed.io.keyboard.readKey();
+            if (readNext) {
+                stopOwingDrawing(ed);
+                st.keyCode = ed.io.keyboard.readKey();
+            }
             readNext = true;
             Flow flow = dispatchKey(ed);
             while (flow == Flow::again) flow = dispatchKey(ed);
             if (flow == Flow::abandon) continue;
+            if (flow != Flow::status) stopOwingDrawing(ed);
             if (flow == Flow::closeList) return;
             if (flow == Flow::search) {
                 RowSettledScope settled;  // F9 has checked the row

@@ -2,6 +2,7 @@
 // screen, and a complete word is stored, a blank one dropped where the key
 // allows it, an incomplete one refused, and a duplicate deleted.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <initializer_list>
 
@@ -48,6 +49,20 @@ bool anotherRecordHolds(Editor& ed, int32_t ownRecord) {
     return found != 0;
 }
 
+// Whether every cell holds an accepted character, by table and without a
+// jump per cell: the letters of a word come from all over the accepted set,
+// so a test per letter would keep guessing wrong.
+bool allAccepted(const uint8_t* cells, int count) {
+    static constexpr auto kAccepted = [] {
+        std::array<uint8_t, 256> table{};
+        for (int ch = 0; ch < 256; ++ch) table[ch] = wordlist::isAcceptedCharacter(static_cast<uint8_t>(ch)) ? 1 : 0;
+        return table;
+    }();
+    unsigned all = 1;
+    for (int c = 0; c < count; ++c) all &= kAccepted[cells[c]];
+    return all != 0;
+}
+
 bool duplicateRule(Editor& ed, int row) {
     EditorState& st = ed.st;
     const int32_t ownRecord = recordOfRow(st, row);
@@ -81,10 +96,19 @@ bool duplicateRule(Editor& ed, int row) {
 bool checkRow(Editor& ed) {
     EditorState& st = ed.st;
     const int row = editRow(ed);
+    // The row as one copy, and a whole word of accepted characters (the
+    // case at nearly every step of a sweep) taken in one go.
+    uint8_t cells[console::kColumns];
+    const int length = std::min<int>(st.wordLength, console::kColumns);
+    shownRow(ed, row, cells, length);
+    if (length == st.wordLength && allAccepted(cells, length)) {
+        st.rowWord.assign(reinterpret_cast<const char*>(cells), static_cast<size_t>(length));
+        return duplicateRule(ed, row);
+    }
     st.rowWord.clear();
     bool complete = true;
     for (int c = 1; c <= st.wordLength; ++c) {
-        uint8_t ch = ed.io.screen.character(row, c);
+        uint8_t ch = c <= length ? cells[c - 1] : shownCharacter(ed, row, c);
         if (wordlist::isAcceptedCharacter(ch)) {
             st.rowWord.push_back(static_cast<char>(ch));
         } else {

@@ -113,18 +113,18 @@ int main(int argc, char** argv) {
         io.present();
         working = false;
     });
-    ed.presentWhileWorking = [&] {
+    ed.presentDue = [&] {
         auto now = std::chrono::steady_clock::now();
         if (!working) {
             working = true;
             lastPresent = now;
-            return;
+            return false;
         }
-        if (now - lastPresent >= std::chrono::milliseconds(16)) {
-            io.present();
-            lastPresent = now;
-        }
+        if (now - lastPresent < std::chrono::milliseconds(16)) return false;
+        lastPresent = now;
+        return true;
     };
+    ed.presentWhileWorking = [&] { io.present(); };
     // A terminal that has gone away is a hangup.
     io.keyboard.setOnClosed([] { endFromOutside(SIGHUP); });
 

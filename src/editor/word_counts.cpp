@@ -99,7 +99,7 @@ void WordCounts::rebuild(const uint8_t* store, int wordLength, int32_t records) 
     follow(store, records);
 }
 
-void WordCounts::follow(const uint8_t* store, int32_t records) {
+void WordCounts::followChange(const uint8_t* store, int32_t records) {
     if (!enabled_ || wordLength_ < 1) return;
     if (records < 0) records = 0;
     const auto length = static_cast<size_t>(wordLength_);

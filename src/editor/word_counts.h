@@ -26,7 +26,10 @@ public:
     // Brings the covered records to 1..records after the record count alone
     // has changed: records past the old end are counted as the store holds
     // them now, records dropped from the end as it still holds them.
-    void follow(const uint8_t* store, int32_t records);
+    // Asked before every lookup, so the usual case (no change) stays inline.
+    void follow(const uint8_t* store, int32_t records) {
+        if (records != records_) followChange(store, records);
+    }
 
     // One more / one fewer record holding `word` (wordLength bytes).
     void add(const uint8_t* word);
@@ -45,6 +48,7 @@ private:
     // hash is kept, so the table stays small enough for the cache.
     uint8_t* slotAt(size_t slot) { return table_.data() + slot * stride_; }
     const uint8_t* slotAt(size_t slot) const { return table_.data() + slot * stride_; }
+    void followChange(const uint8_t* store, int32_t records);
     static uint16_t countIn(const uint8_t* slot);
     static void setCount(uint8_t* slot, uint16_t count);
     size_t homeOf(const uint8_t* word) const;

@@ -28,6 +28,7 @@ void deleteLetter(Editor& ed) {
 }
 
 void blankRow(Editor& ed) {
+    drawOwed(ed);
     const int row = editRow(ed);
     placeCursor(ed, row, 1);
     ed.io.console.print(std::string(ed.st.wordLength, ' '));
