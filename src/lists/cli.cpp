@@ -8,6 +8,7 @@
 
 #include "lists/entry_fold.h"
 #include "lists/entry_line.h"
+#include "lists/find_command.h"
 #include "lists/list_export.h"
 #include "lists/list_import.h"
 #include "lists/list_stats.h"
@@ -34,6 +35,12 @@ constexpr const char* kHelp =
     "      as UTF-8, one a line; with --scores N as WORD;N.\n"
     "  stats [--dir DIR]\n"
     "      Per list: words, bytes, duplicates, incomplete records, partial record.\n"
+    "  find [--dir DIR] [--count] PATTERN...\n"
+    "      The words of the lists that fit a PATTERN, UTF-8, one a line, shorter\n"
+    "      lists first; --count prints how many fit each PATTERN instead.\n"
+    "  find [--dir DIR] [--count] --anagram LETTERS [--pattern PATTERN]\n"
+    "      The words that use exactly these letters (? a blank tile for any one\n"
+    "      letter), and fit PATTERN as well when given.\n"
     "\n"
     "Options:\n"
     "  --dir DIR        the directory of the lists (default: the current one)\n"
@@ -44,7 +51,9 @@ constexpr const char* kHelp =
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
-    "Exit status: 0 success, 1 failure, 2 wrong usage.\n";
+    "\n"
+    "Exit status: 0 success, 1 failure, 2 wrong usage. find, as grep: 0 a word\n"
+    "fits, 1 none does, 2 wrong usage, a bad pattern or a list that cannot be read.\n";
 
 enum class OptionKind { flag, text, number };
 
@@ -140,6 +149,21 @@ int runExport(const Invocation& call, CommandIo& io) {
     return exportLists(options, io.out, io.err) ? kExitSuccess : kExitFailure;
 }
 
+int runFindCommand(const Invocation& call, CommandIo& io) {
+    FindOptions options;
+    options.directory = call.directory;
+    options.count = call.has("--count");
+    if (call.has("--anagram")) options.anagram = call.values.at("--anagram").back();
+    if (call.has("--pattern")) options.pattern = call.values.at("--pattern").back();
+    options.patterns = call.operands;
+    if (options.anagram && !options.patterns.empty()) {
+        return usageFailure("find --anagram takes its letters and no PATTERN (use --pattern)", io.err);
+    }
+    if (!options.anagram && options.pattern) return usageFailure("find --pattern goes with --anagram", io.err);
+    if (!options.anagram && options.patterns.empty()) return usageFailure("find needs a PATTERN", io.err);
+    return runFind(options, io.out, io.err);
+}
+
 int runStats(const Invocation& call, CommandIo& io) {
     if (!call.operands.empty()) return usageFailure("stats takes no operands", io.err);
     return showStats(call.directory, io.out, io.err) ? kExitSuccess : kExitFailure;
@@ -150,6 +174,9 @@ const std::vector<Command>& commands() {
         {"import", {{"--min-score", OptionKind::number}, {"--exact", OptionKind::flag}}, runImport},
         {"export", {{"--scores", OptionKind::number}}, runExport},
         {"stats", {}, runStats},
+        {"find",
+         {{"--count", OptionKind::flag}, {"--anagram", OptionKind::text}, {"--pattern", OptionKind::text}},
+         runFindCommand},
     };
     return table;
 }
@@ -256,7 +283,7 @@ int runCli(const std::vector<std::string>& arguments, int standardInput, std::os
     if (arguments.empty()) return usageFailure("a command is needed: " + commandNames(), err);
     const std::string& first = arguments.front();
     if (first == "--help" || first == "-h") {
-        out << kHelp;
+        out << kHelp << '\n' << kPatternHelp;
         return kExitSuccess;
     }
     if (first == "--version") {
@@ -269,7 +296,7 @@ int runCli(const std::vector<std::string>& arguments, int standardInput, std::os
     const std::optional<Invocation> call = parseArguments(*command, arguments, problem);
     if (!call) return usageFailure(problem, err);
     if (call->help) {
-        out << kHelp;
+        out << kHelp << '\n' << kPatternHelp;
         return kExitSuccess;
     }
     if (!isDirectory(call->directory)) {

@@ -1,0 +1,259 @@
+#include "lists/find_command.h"
+
+#include <algorithm>
+#include <array>
+
+#include "lists/cli.h"
+#include "lists/entry_fold.h"
+#include "lists/text_line.h"
+#include "wordlist/characters.h"
+#include "wordlist/cp437.h"
+#include "wordlist/list_file.h"
+#include "wordlist/pattern.h"
+
+namespace lists {
+
+const char* const kPatternHelp =
+    "Patterns: a letter stands for itself (c is C, e acute is E acute), ? or . for\n"
+    "any one letter, [AEIOU] for one letter of the set, [^AEIOU] or [!AEIOU] for\n"
+    "one letter not in it, * for any run of letters, none included (C*T fits CT,\n"
+    "CAT and CARPET). Quote patterns from the shell: 'c?t'.\n";
+
+namespace {
+
+// A command-line argument as code page 437 bytes; the characters a list
+// cannot hold become bytes the pattern refuses, named in the message.
+bool toCp437(const std::string& argument, std::string& bytes, std::string& problem) {
+    std::u32string characters;
+    decodeLine(argument, characters);
+    bytes.clear();
+    for (char32_t c : characters) {
+        std::optional<uint8_t> code = c < 0x80 ? std::optional<uint8_t>(static_cast<uint8_t>(c))
+                                               : wordlist::cp437::fromUnicode(c);
+        if (!code) {
+            std::string shown;
+            wordlist::cp437::appendUtf8(shown, c);
+            problem = "'" + shown + "' is not a letter a word may hold.";
+            return false;
+        }
+        bytes.push_back(static_cast<char>(*code));
+    }
+    return true;
+}
+
+bool parseArgument(const std::string& argument, wordlist::Pattern& pattern, std::ostream& err) {
+    std::string bytes;
+    std::string problem;
+    if (toCp437(argument, bytes, problem)) {
+        wordlist::PatternParse parsed = wordlist::parsePattern(bytes);
+        if (parsed.pattern) {
+            pattern = std::move(*parsed.pattern);
+            return true;
+        }
+        problem = wordlist::cp437::toUtf8(parsed.error);
+    }
+    err << "gridfill-lists: find: bad pattern '" << argument << "': " << problem << '\n';
+    return false;
+}
+
+// The tiles of an anagram: how many of each letter, and the blanks.
+struct Tiles {
+    std::array<int, 256> letters{};
+    int blanks = 0;
+    int total = 0;
+};
+
+bool parseTiles(const std::string& argument, Tiles& tiles, std::ostream& err) {
+    std::string bytes;
+    std::string problem;
+    if (toCp437(argument, bytes, problem)) {
+        for (char ch : bytes) {
+            const auto code = static_cast<uint8_t>(ch);
+            ++tiles.total;
+            if (code == '?' || code == '.') {
+                ++tiles.blanks;
+                continue;
+            }
+            std::optional<uint8_t> letter = wordlist::foldTypedLetter(code);
+            if (!letter) {
+                problem = wordlist::cp437::toUtf8(std::string(1, ch)) + " is not a letter a word may hold.";
+                break;
+            }
+            ++tiles.letters[*letter];
+        }
+        if (problem.empty() && !wordlist::isListLength(tiles.total)) {
+            problem = "an anagram needs 2 to 30 letters, not " + std::to_string(tiles.total) + ".";
+        }
+        if (problem.empty()) return true;
+    }
+    err << "gridfill-lists: find: bad letters '" << argument << "': " << problem << '\n';
+    return false;
+}
+
+// Whether a record uses exactly the tiles: each letter as often as given, a
+// blank for any other letter.
+bool usesTiles(const uint8_t* record, const Tiles& tiles) {
+    std::array<int, 256> left = tiles.letters;
+    int blanks = tiles.blanks;
+    for (int k = 0; k < tiles.total; ++k) {
+        const uint8_t b = record[k];
+        if (left[b] > 0) {
+            --left[b];
+        } else if (blanks > 0 && wordlist::isAcceptedCharacter(b)) {
+            --blanks;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What a list search gives: the fitting records of one list, in order.
+using Records = std::vector<uint32_t>;
+
+bool collectRecord(void* context, uint32_t record) {
+    static_cast<Records*>(context)->push_back(record);
+    return true;
+}
+
+void appendWord(std::string& out, const std::string& list, uint32_t record, size_t length) {
+    for (size_t k = 0; k < length; ++k) {
+        const auto code = static_cast<uint8_t>(list[(record - 1) * length + k]);
+        if (code < 0x80) {
+            out.push_back(static_cast<char>(code));
+        } else {
+            wordlist::cp437::appendUtf8(out, wordlist::cp437::toUnicode(code));
+        }
+    }
+    out.push_back('\n');
+}
+
+struct ListsSearch {
+    const FindOptions& options;
+    std::ostream& err;
+    bool readFailed = false;
+
+    // The list of `length`, or nothing when it is missing or cannot be read.
+    std::optional<wordlist::ListFile> read(size_t length) {
+        wordlist::ListFile file = wordlist::readListFile(wordlist::listPath(options.directory, length));
+        if (!file.exists) return std::nullopt;
+        if (!file.readable()) {
+            err << "gridfill-lists: " << wordlist::displayPath(options.directory, length) << ": "
+                << wordlist::describeListProblem(file) << '\n';
+            readFailed = true;
+            return std::nullopt;
+        }
+        return file;
+    }
+};
+
+int findPatterns(const FindOptions& options, std::ostream& out, std::ostream& err) {
+    std::vector<wordlist::Pattern> patterns(options.patterns.size());
+    for (size_t i = 0; i < patterns.size(); ++i) {
+        if (!parseArgument(options.patterns[i], patterns[i], err)) return kExitUsage;
+    }
+    ListsSearch search{options, err};
+    std::vector<size_t> counts(patterns.size(), 0);
+    std::string words;
+    size_t total = 0;
+    for (size_t length = kShortestWord; length <= kLongestWord; ++length) {
+        const bool wanted = std::any_of(patterns.begin(), patterns.end(), [&](const wordlist::Pattern& p) {
+            return p.canFit(static_cast<int>(length));
+        });
+        if (!wanted) continue;
+        std::optional<wordlist::ListFile> file = search.read(length);
+        if (!file) continue;
+        const auto* store = reinterpret_cast<const uint8_t*>(file->bytes.data());
+        const auto records = static_cast<uint32_t>(file->bytes.size() / length);
+        Records fitting;
+        for (size_t i = 0; i < patterns.size(); ++i) {
+            Records found = wordlist::fittingRecords(store, static_cast<int>(length), records, patterns[i]);
+            counts[i] += found.size();
+            if (options.count) continue;
+            // A word that fits several patterns is shown once.
+            Records merged;
+            merged.reserve(fitting.size() + found.size());
+            std::set_union(fitting.begin(), fitting.end(), found.begin(), found.end(), std::back_inserter(merged));
+            fitting.swap(merged);
+        }
+        for (uint32_t record : fitting) appendWord(words, file->bytes, record, length);
+        total += fitting.size();
+    }
+    if (options.count) {
+        for (size_t i = 0; i < patterns.size(); ++i) {
+            if (patterns.size() > 1) words += options.patterns[i] + ": ";
+            words += std::to_string(counts[i]) + '\n';
+            total += counts[i];
+        }
+    }
+    out << words;
+    if (search.readFailed) return kExitUsage;
+    return total > 0 ? kExitSuccess : kExitFailure;
+}
+
+int findAnagrams(const FindOptions& options, std::ostream& out, std::ostream& err) {
+    Tiles tiles;
+    if (!parseTiles(*options.anagram, tiles, err)) return kExitUsage;
+    std::optional<wordlist::Pattern> pattern;
+    if (options.pattern) {
+        pattern.emplace();
+        if (!parseArgument(*options.pattern, *pattern, err)) return kExitUsage;
+    }
+    const int length = tiles.total;
+    if (pattern && !pattern->canFit(length)) {
+        if (options.count) out << "0\n";
+        return kExitFailure;
+    }
+    ListsSearch search{options, err};
+    std::optional<wordlist::ListFile> file = search.read(static_cast<size_t>(length));
+    Records fitting;
+    if (file) {
+        const auto* store = reinterpret_cast<const uint8_t*>(file->bytes.data());
+        const auto records = static_cast<uint32_t>(file->bytes.size() / static_cast<size_t>(length));
+        // Without blanks every letter of a fitting word is one of the tiles:
+        // the scan engine narrows the list to those words first.
+        wordlist::FixedPattern tileLetters;
+        tileLetters.length = length;
+        for (int b = 0; b < 256; ++b) {
+            if (tiles.letters[b] == 0) continue;
+            for (int k = 0; k < length; ++k) tileLetters.positions[k].add(static_cast<uint8_t>(b));
+        }
+        std::optional<wordlist::FixedPattern> shape = pattern ? pattern->fixedFor(length) : std::nullopt;
+        if (tiles.blanks == 0) {
+            // Both the tiles and the pattern narrow each position.
+            if (shape) {
+                for (int k = 0; k < length; ++k) {
+                    for (size_t w = 0; w < 4; ++w) tileLetters.positions[k].bits[w] &= shape->positions[k].bits[w];
+                }
+            }
+            wordlist::scanRecords(store, tileLetters, records, &collectRecord, &fitting);
+            std::reverse(fitting.begin(), fitting.end());
+        } else if (pattern) {
+            fitting = wordlist::fittingRecords(store, length, records, *pattern);
+        } else {
+            for (uint32_t r = 1; r <= records; ++r) fitting.push_back(r);
+        }
+        std::erase_if(fitting, [&](uint32_t record) {
+            const uint8_t* bytes = store + (record - 1) * static_cast<size_t>(length);
+            return !usesTiles(bytes, tiles) || (pattern && !pattern->fits(bytes, length));
+        });
+    }
+    std::string words;
+    if (options.count) {
+        words = std::to_string(fitting.size()) + '\n';
+    } else {
+        for (uint32_t record : fitting) appendWord(words, file->bytes, record, static_cast<size_t>(length));
+    }
+    out << words;
+    if (search.readFailed) return kExitUsage;
+    return fitting.empty() ? kExitFailure : kExitSuccess;
+}
+
+}  // namespace
+
+int runFind(const FindOptions& options, std::ostream& out, std::ostream& err) {
+    if (options.anagram) return findAnagrams(options, out, err);
+    return findPatterns(options, out, err);
+}
+
+}  // namespace lists

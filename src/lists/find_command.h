@@ -1,0 +1,26 @@
+#pragma once
+// gridfill-lists find: the words of the lists that fit word patterns, or that
+// are anagrams of given letters.
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace lists {
+
+struct FindOptions {
+    std::string directory = ".";
+    bool count = false;                  // the number of fitting words instead of the words
+    std::vector<std::string> patterns;   // UTF-8, as typed
+    std::optional<std::string> anagram;  // letters, ? a blank tile
+    std::optional<std::string> pattern;  // with an anagram: what it must fit as well
+};
+
+// Exit status as grep's: 0 some word fits, 1 none does, 2 a bad pattern or a
+// list that cannot be read.
+int runFind(const FindOptions& options, std::ostream& out, std::ostream& err);
+
+// For --help.
+extern const char* const kPatternHelp;
+
+}  // namespace lists
