@@ -11,7 +11,7 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 # GoogleTest nor Google Benchmark.
 PROGRAMS := wordkeep gridfill_installer gridfill-lists
 
-.PHONY: all build build-tests run test unit asan e2e bench fuzz install clean
+.PHONY: all build build-tests run test unit asan e2e bench fuzz install deb clean
 
 all: build
 
@@ -87,6 +87,11 @@ fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 # environment, and an empty one means none.
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package of what `make install` lays out, under /usr, into
+# $(BUILD) (cmake/packaging.cmake).
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) build-fuzz
