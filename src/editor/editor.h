@@ -45,6 +45,7 @@ struct EditorState {
     int saveFailures = 0;
     bool loadFailed = false;
     std::string lastStoreMessage;  // the load's last line on standard output
+    std::string openNotice;        // shown in the message area when the list comes on screen
 
     // Per-key guards, reset at every dispatch.
     PendingAction pendingAction = PendingAction::typeKey;
@@ -120,6 +121,9 @@ extern const char* const kNoticeLine;
 
 // word store
 bool loadWordList(Editor& ed);  // true when the list was read
+// The notices of a load that found a save of the list cut off by a kill.
+extern const char* const kSaveFinished;
+extern const char* const kSaveNotFinished;
 void putWord(Editor& ed, const std::string& word, int rowIndex);
 void openGap(Editor& ed, int32_t gapOffset);
 void closeGap(Editor& ed, int32_t gapOffset);

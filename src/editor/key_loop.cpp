@@ -204,6 +204,10 @@ void editList(Editor& ed) {
     OpenListScope listOpen(ed);
     drawEditScreen(ed);
     EditorState& st = ed.st;
+    if (!st.openNotice.empty()) {
+        writeMessage(ed, st.openNotice, false);
+        st.openNotice.clear();
+    }
     bool readNext = true;
     for (;;) {
         drawStatusPanel(ed);

@@ -10,8 +10,13 @@
 
 #include "editor/editor.h"
 #include "platform/dos_error.h"
+#include "wordlist/safe_save.h"
 
 namespace editor {
+
+const char* const kSaveFinished = "An interrupted save was completed.";
+const char* const kSaveNotFinished = "Interrupted save not completed!";
+
 namespace {
 
 // The first 12 bytes of the zero-terminated name, as the messages carry it.
@@ -89,6 +94,11 @@ bool loadWordList(Editor& ed) {
         st.storeBlock.assign(kStoreBlockBytes, 0);
     }
     const std::string name = nameField(st.listFileName);
+    // A save of this list that a kill cut off is finished first, so the
+    // list read is whole.
+    const wordlist::InterruptedSave interrupted = wordlist::finishInterruptedSave(st.listFileName);
+    st.openNotice.clear();
+    if (interrupted.found) st.openNotice = interrupted.finished ? kSaveFinished : kSaveNotFinished;
     int fd = -1;
     int error = openListForReading(st.listFileName, fd);
     if (error != platform::kDosOk) {

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "wordlist/characters.h"
+#include "wordlist/safe_save.h"
 
 namespace wordlist {
 
@@ -77,6 +79,17 @@ std::string describeFileType(mode_t type) {
 
 ListFile readListFile(const std::string& path) {
     ListFile list;
+    const InterruptedSave interrupted = finishInterruptedSave(path);
+    if (interrupted.found) {
+        if (interrupted.finished) {
+            std::fprintf(stderr, "%s: %s: an interrupted save was finished from its side copy\n",
+                         program_invocation_short_name, path.c_str());
+        } else {
+            std::fprintf(stderr, "%s: %s: an interrupted save could not be finished (%s); its words are in %s\n",
+                         program_invocation_short_name, path.c_str(), describeError(interrupted.error).c_str(),
+                         sideCopyPath(path).c_str());
+        }
+    }
     OpenedFile file = openForReading(path);
     if (!file.isOpen()) {
         list.exists = file.error() != ENOENT;

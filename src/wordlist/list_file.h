@@ -63,6 +63,8 @@ struct ListFile {
 
 // The one way every program reads a list: no more than the editor loads, so a
 // huge or sparse file costs no more memory than a full list.
+// Finishes a save of the list that a kill cut off first (finishInterruptedSave),
+// telling standard error so in one line under the program's name.
 ListFile readListFile(const std::string& path);
 
 // The reason a list that exists could not be read, for messages.

@@ -1,13 +1,17 @@
 #include "wordlist/safe_save.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/dos_error.h"
@@ -17,6 +21,7 @@ namespace {
 
 // As many hops as the kernel follows before it gives up with ELOOP.
 constexpr int kMaxLinkHops = 40;
+constexpr std::string_view kTemporaryPrefix = ".gridfill-save-";
 
 struct Target {
     std::string path;       // the file itself, symlinks followed
@@ -31,6 +36,17 @@ std::string directoryOf(const std::string& path) {
     if (slash == 0) return "/";
     return path.substr(0, slash);
 }
+
+std::string baseNameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string sideCopyOf(const std::string& resolvedPath) {
+    return directoryOf(resolvedPath) + "/." + baseNameOf(resolvedPath) + ".gridfill-pending";
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // A list behind a symlink is saved through the link: renaming over the link
 // itself would turn it into a plain file and leave the real list unchanged.
@@ -99,26 +115,68 @@ SaveOutcome writeFailure() {
 // Closes the descriptor and, unless released, removes the file it was made for.
 class TemporaryFile {
 public:
-    TemporaryFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    TemporaryFile() = default;
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
         if (fd_ >= 0) ::close(fd_);
         if (!path_.empty()) ::unlink(path_.c_str());
     }
+    // A new file in `directory`, locked for as long as this save holds it
+    // open, so that no one takes it for a killed save's leftover. False
+    // with errno set when no file could be made.
+    bool create(const std::string& directory) {
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            std::string pattern = directory + "/" + std::string(kTemporaryPrefix) + "XXXXXX";
+            const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+            if (fd < 0) return false;
+            int locked;
+            do {
+                locked = flock(fd, LOCK_EX);
+            } while (locked != 0 && errno == EINTR);
+            struct stat status {};
+            // Removed as a leftover in the moment before the lock: another name.
+            if (fstat(fd, &status) == 0 && status.st_nlink == 0) {
+                ::close(fd);
+                continue;
+            }
+            fd_ = fd;
+            path_ = pattern;
+            return true;
+        }
+        errno = EEXIST;
+        return false;
+    }
     int fd() const { return fd_; }
     const std::string& path() const { return path_; }
-    bool close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0;
-    }
+    // The file now goes by another name, which is removed in its place.
+    void renamed(std::string path) { path_ = std::move(path); }
     void keep() { path_.clear(); }
 
 private:
-    int fd_;
+    int fd_ = -1;
     std::string path_;
 };
+
+// A temporary file whose lock is free was left by a save that was killed.
+void removeStaleTemporaries(const std::string& directory) {
+    DIR* dir = opendir(directory.c_str());
+    if (dir == nullptr) return;
+    const int dirFd = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+        if (std::string_view(entry->d_name).substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix) continue;
+        const int fd = openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened {};
+        struct stat named {};
+        if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named)) {
+            unlinkat(dirFd, entry->d_name, 0);
+        }
+        ::close(fd);
+    }
+    closedir(dir);
+}
 
 // A file-size limit must give a failed write, not a killed program.
 class FileSizeSignalIgnored {
@@ -174,83 +232,136 @@ mode_t modeOfNewFile() {
 void bestEffort(int /*result*/) {}
 
 // The new file takes over the old one's owner and mode; chown comes first
-// because it may clear the set-id bits that chmod then restores.
-void copyOwnerAndMode(int fd, const Target& target) {
-    if (!target.exists) {
-        bestEffort(fchmod(fd, modeOfNewFile()));
-        return;
-    }
+// because it may clear the set-id bits that chmod then restores. Gives the
+// errno of a failed chmod (the file then stays at 0600), else 0.
+int copyOwnerAndMode(int fd, const Target& target) {
+    if (!target.exists) return fchmod(fd, modeOfNewFile()) == 0 ? 0 : errno;
     if (fchown(fd, target.status.st_uid, target.status.st_gid) != 0) {
         // Not root: keeping at least the group is often allowed.
         bestEffort(fchown(fd, static_cast<uid_t>(-1), target.status.st_gid));
     }
-    bestEffort(fchmod(fd, target.status.st_mode & 07777));
+    return fchmod(fd, target.status.st_mode & 07777) == 0 ? 0 : errno;
 }
 
-void syncDirectory(const std::string& directory) {
+bool syncDirectory(const std::string& directory) {
     const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    // The rename is done; a file system that cannot sync a directory changes nothing.
-    bestEffort(fsync(fd));
+    if (fd < 0) return false;
+    const bool synced = fsync(fd) == 0;
     close(fd);
+    return synced;
+}
+
+// The new bytes into a locked temporary file beside the target, on disk.
+SaveOutcome writeTemporary(TemporaryFile& temporary, const std::string& directory, const char* bytes, size_t size) {
+    if (!temporary.create(directory)) return createRefused(errno);
+    if (!reserveSpace(temporary.fd(), size) || !writeAll(temporary.fd(), bytes, size, 0)) return writeFailure();
+    return {};
 }
 
 SaveOutcome replaceThroughTemporary(const Target& target, const char* bytes, size_t size) {
-    std::string pattern = target.directory + "/.gridfill-save-XXXXXX";
-    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return createRefused(errno);
-    TemporaryFile temporary(fd, pattern);
-
-    if (!reserveSpace(fd, size) || !writeAll(fd, bytes, size, 0)) return writeFailure();
-    copyOwnerAndMode(fd, target);
-    if (fsync(fd) != 0 || !temporary.close()) return writeFailure();
+    removeStaleTemporaries(target.directory);
+    TemporaryFile temporary;
+    if (SaveOutcome written = writeTemporary(temporary, target.directory, bytes, size); !written.ok()) return written;
+    const int modeError = copyOwnerAndMode(temporary.fd(), target);
+    if (fsync(temporary.fd()) != 0) return writeFailure();
     if (rename(temporary.path().c_str(), target.path.c_str()) != 0) {
         const int error = errno;
         return isCreateErrorOfDos(error) ? createRefused(error) : writeFailure();
     }
     temporary.keep();
-    syncDirectory(target.directory);
+    // The rename is done; a file system that cannot sync a directory changes nothing.
+    bestEffort(syncDirectory(target.directory));
+    SaveOutcome outcome;
+    outcome.modeError = modeError;
+    return outcome;
+}
+
+bool readAllAt(int fd, std::string& into, size_t size) {
+    into.resize(size);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t got = pread(fd, into.data() + done, size - done, static_cast<off_t>(done));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (got == 0) break;
+        done += static_cast<size_t>(got);
+    }
+    into.resize(done);
+    return true;
+}
+
+// Makes the open file exactly these bytes and syncs it.
+bool writeWhole(int fd, const char* bytes, size_t size) {
+    struct stat status {};
+    if (!reserveSpace(fd, size) || !writeAll(fd, bytes, size, 0) || fstat(fd, &status) != 0) return false;
+    if (status.st_size != static_cast<off_t>(size) && ftruncate(fd, static_cast<off_t>(size)) != 0) return false;
+    return fsync(fd) == 0;
+}
+
+bool isUnwritableDirectory(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+// Other names share this file, so it must keep its inode: the bytes are
+// written into it. They are first put whole in the side copy, so that a
+// kill in the middle leaves something to finish from; an error puts the
+// old bytes and length back and removes the side copy.
+SaveOutcome rewriteInPlace(const Target& target, const char* bytes, size_t size) {
+    const int fd = open(target.path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return createRefused(errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat status {};
+    std::string old;
+    if (fstat(fd, &status) != 0 || !readAllAt(fd, old, static_cast<size_t>(status.st_size))) return writeFailure();
+
+    removeStaleTemporaries(target.directory);
+    const std::string sideCopy = sideCopyOf(target.path);
+    TemporaryFile temporary;
+    bool haveSideCopy = false;
+    if (SaveOutcome written = writeTemporary(temporary, target.directory, bytes, size); !written.ok()) {
+        // A directory that takes no new file still lets the linked file be
+        // written: then without a side copy, as the only way to save it.
+        if (written.createError == 0 || !isUnwritableDirectory(errno)) return written;
+    } else {
+        if (fsync(temporary.fd()) != 0 || rename(temporary.path().c_str(), sideCopy.c_str()) != 0) return writeFailure();
+        temporary.renamed(sideCopy);
+        if (!syncDirectory(target.directory)) return writeFailure();
+        haveSideCopy = true;
+    }
+    if (!writeWhole(fd, bytes, size)) {
+        // The side copy goes only once the old list is back; were it to stay,
+        // the next open would finish this save from it.
+        if (!writeWhole(fd, old.data(), old.size())) temporary.keep();
+        return writeFailure();
+    }
+    if (haveSideCopy) {
+        // Whole now: the side copy has done its work. Should its removal
+        // fail, finishing from it later writes these same bytes.
+        temporary.keep();
+        if (unlink(sideCopy.c_str()) == 0) bestEffort(syncDirectory(target.directory));
+    }
     return {};
 }
 
-// Other names share this file, so it must keep its inode: the bytes are
-// written into it, with the space claimed first and the part past the old
-// end written before the old bytes are touched, so a full disk leaves the
-// old list as it was.
-SaveOutcome rewriteInPlace(const Target& target, const char* bytes, size_t size) {
-    const int fd = open(target.path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return createRefused(errno);
-    TemporaryFile file(fd, "");
-    const off_t oldSize = target.status.st_size;
-    const auto restoreOldSize = [&] {
-        bestEffort(ftruncate(fd, oldSize));
-        return writeFailure();
-    };
-
-    if (!reserveSpace(fd, size)) return restoreOldSize();
-    const size_t kept = std::min(size, static_cast<size_t>(oldSize));
-    if (size > kept) {
-        if (!writeAll(fd, bytes + kept, size - kept, static_cast<off_t>(kept)) || fsync(fd) != 0) {
-            return restoreOldSize();
-        }
-    }
-    if (!writeAll(fd, bytes, kept, 0)) return writeFailure();
-    if (size < static_cast<size_t>(oldSize) && ftruncate(fd, static_cast<off_t>(size)) != 0) {
-        return writeFailure();
-    }
-    if (fsync(fd) != 0 || !file.close()) return writeFailure();
-    return {};
+std::optional<Target> resolve(const std::string& hostPath) {
+    const std::optional<std::string> resolved = followLinks(hostPath);
+    if (!resolved) return std::nullopt;
+    Target target;
+    target.path = *resolved;
+    target.directory = directoryOf(target.path);
+    return target;
 }
 
 }  // namespace
 
 SaveOutcome replaceFile(const std::string& hostPath, const void* data, size_t size) {
     FileSizeSignalIgnored fileSizeSignalIgnored;
-    Target target;
-    const std::optional<std::string> resolved = followLinks(hostPath);
+    std::optional<Target> resolved = resolve(hostPath);
     if (!resolved) return createRefused(ELOOP);
-    target.path = *resolved;
-    target.directory = directoryOf(target.path);
+    Target& target = *resolved;
 
     if (const int refused = checkTarget(target); refused != platform::kDosOk) {
         SaveOutcome outcome;
@@ -260,6 +371,55 @@ SaveOutcome replaceFile(const std::string& hostPath, const void* data, size_t si
     const char* bytes = static_cast<const char*>(data);
     if (target.exists && target.status.st_nlink > 1) return rewriteInPlace(target, bytes, size);
     return replaceThroughTemporary(target, bytes, size);
+}
+
+std::string sideCopyPath(const std::string& hostPath) {
+    const std::optional<Target> target = resolve(hostPath);
+    return sideCopyOf(target ? target->path : hostPath);
+}
+
+InterruptedSave finishInterruptedSave(const std::string& hostPath) {
+    InterruptedSave result;
+    const std::optional<Target> target = resolve(hostPath);
+    if (!target) return result;
+    removeStaleTemporaries(target->directory);
+    const std::string sideCopy = sideCopyOf(target->path);
+    const int copyFd = open(sideCopy.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (copyFd < 0) return result;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } copyCloser{copyFd};
+    struct stat opened {};
+    struct stat named {};
+    // Locked: its save is still running and finishes the file itself.
+    // Unlinked meanwhile: that save has just finished.
+    if (flock(copyFd, LOCK_EX | LOCK_NB) != 0 || fstat(copyFd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        lstat(sideCopy.c_str(), &named) != 0 || !sameFile(opened, named)) {
+        return result;
+    }
+    result.found = true;
+    FileSizeSignalIgnored fileSizeSignalIgnored;
+    std::string bytes;
+    if (!readAllAt(copyFd, bytes, static_cast<size_t>(opened.st_size))) {
+        result.error = errno;
+        return result;
+    }
+    const int fd = open(target->path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        result.error = errno;
+        return result;
+    }
+    const bool written = writeWhole(fd, bytes.data(), bytes.size());
+    const int error = errno;
+    ::close(fd);
+    if (!written) {
+        result.error = error;
+        return result;
+    }
+    result.finished = true;
+    if (unlink(sideCopy.c_str()) == 0) bestEffort(syncDirectory(target->directory));
+    return result;
 }
 
 }  // namespace wordlist

@@ -2,6 +2,18 @@
 // Saving a whole file so that a failed save never damages the one on disk:
 // a plain create-and-write truncates the old file before the new bytes are
 // safely down, and a full disk then loses the list.
+//
+// A file with one name is replaced by renaming a new file over it. A file
+// with other hard links must keep its inode, so it is rewritten in place;
+// the new bytes go first to a side copy beside it (.NAME.gridfill-pending),
+// written and synced before the file is touched, and removed once the file
+// is whole again. A save cut off by a kill leaves that side copy, and the
+// next open of the list finishes the save from it (finishInterruptedSave).
+// An error puts the old bytes and length back.
+//
+// Temporary files (.gridfill-save-*) are locked by their save while it runs,
+// so one whose lock is free belongs to a save that was killed: each save and
+// each take-up removes those in the list's directory.
 #include <cstddef>
 #include <string>
 
@@ -10,11 +22,28 @@ namespace wordlist {
 struct SaveOutcome {
     int createError = 0;     // 0: the file could be created; else the DOS error code (2, 3, 4, 5 ...) of a refused create
     bool writeFailed = false; // created, but the write failed or was short (disk full ...)
+    int modeError = 0;       // saved, but the old file's mode could not be given to the new one (errno); it is 0600
     bool ok() const { return createError == 0 && !writeFailed; }
 };
 
 // Replaces the file at hostPath with exactly `size` bytes, such that the file on disk is
 // always either the old one or the new one, never damaged.
 SaveOutcome replaceFile(const std::string& hostPath, const void* data, size_t size);
+
+// Where a save of hostPath keeps its side copy while it rewrites a linked
+// file in place.
+std::string sideCopyPath(const std::string& hostPath);
+
+struct InterruptedSave {
+    bool found = false;     // a killed save had left its side copy
+    bool finished = false;  // and the file now holds that save's bytes
+    int error = 0;          // why it could not be finished (errno)
+};
+
+// Before a list is read: when a save of it was cut off while rewriting it in
+// place, writes the side copy's bytes into it and removes the copy, so the
+// file is the new list whole; also removes killed saves' temporary files
+// beside it. A save still running (its side copy locked) is left alone.
+InterruptedSave finishInterruptedSave(const std::string& hostPath);
 
 }  // namespace wordlist

@@ -3,7 +3,10 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <set>
+
 #include "editor_harness.h"
+#include "wordlist/safe_save.h"
 
 namespace editor::testing {
 namespace {
@@ -181,6 +184,33 @@ TEST(SaveQuestion, HelpThenTheQuestionWaitsAgain) {
     EXPECT_EQ(s.cursorRow(), 2);
     EXPECT_EQ(s.cursorColumn(), 3);
     EXPECT_EQ(s.word(1), "CAT");
+}
+
+// A save of a linked list killed while rewriting it in place: the next open
+// finishes it from the side copy and says so.
+TEST(Save, AnInterruptedSaveIsFinishedWhenTheListIsOpened) {
+    EditorHarness h;
+    writeFile("5LETTER.LST", "AAAAABBBBBZZLUXZZLUX");  // torn: new bytes, then the old tail
+    fs::create_hard_link("5LETTER.LST", "linked");
+    writeFile(wordlist::sideCopyPath("5LETTER.LST"), "AAAAABBBBB");
+    h.open(5);
+    h.run();
+    EXPECT_EQ(h.store(), "AAAAABBBBB");
+    EXPECT_EQ(h.message(), padded(kSaveFinished, 39));
+    EXPECT_EQ(readFile("linked"), "AAAAABBBBB");
+    EXPECT_FALSE(fs::exists(wordlist::sideCopyPath("5LETTER.LST")));
+}
+
+TEST(Save, LinkedListSavedInPlaceLeavesNoSideCopy) {
+    Session s(5, "AAAAABBBBB");
+    fs::create_hard_link("5LETTER.LST", "linked");
+    s.press({keys::kDown, '.', keys::kF4});
+    s.run();
+    EXPECT_EQ(readFile("linked"), "AAAAA");
+    EXPECT_EQ(readFile("5LETTER.LST"), "AAAAA");
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names.count(".5LETTER.LST.gridfill-pending"), 0u);
 }
 
 }  // namespace

@@ -6,14 +6,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/file.h>
+#include <sys/wait.h>
+
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/dos_error.h"
+#include "wordlist/list_file.h"
 
 namespace fs = std::filesystem;
 
@@ -279,6 +287,183 @@ TEST_F(SafeSaveTest, FullDiskKeepsAHardLinkedFileIntact) {
     EXPECT_EQ(readBytes(list), old);
     EXPECT_EQ(fs::file_size(list), old.size());
     EXPECT_EQ(namesIn(mountPoint()), (std::set<std::string>{"5LETTER.LST", "linked"}));
+}
+
+// --- Saves broken at every system call ---
+
+bool haveStrace() { return std::system("command -v strace >/dev/null 2>&1") == 0; }
+
+const std::string kSaveOnce = std::string(GRIDFILL_TOOL_DIR) + "/save_once";
+
+struct Call {
+    std::string name;
+    int nth;  // which call of that name, counted from the program's start
+};
+
+// The system calls one save makes, from a run under strace (a sanitizer
+// finds no leaks under a tracer and would fail every run).
+std::vector<Call> callsOfASave(const std::string& command, const std::string& log) {
+    EXPECT_EQ(std::system(("ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o " + log + " " + command + " 2>/dev/null").c_str()), 0);
+    std::ifstream in(log);
+    std::map<std::string, int> seen;
+    std::vector<Call> calls;
+    bool inSave = false;
+    for (std::string line; std::getline(in, line);) {
+        size_t start = line.find_first_not_of("0123456789 ");
+        if (start == std::string::npos) continue;
+        const size_t paren = line.find('(', start);
+        if (paren == std::string::npos || line[start] == '-' || line[start] == '+' || line[start] == '<') continue;
+        const std::string name = line.substr(start, paren - start);
+        const int nth = ++seen[name];
+        if (line.find("write(2, \"BEGIN") != std::string::npos) {
+            inSave = true;
+            continue;
+        }
+        if (line.find("write(2, \"END") != std::string::npos) break;
+        if (inSave) calls.push_back({name, nth});
+    }
+    return calls;
+}
+
+struct BrokenSave {
+    const char* name;
+    bool twoLinks;
+    std::string oldBytes;
+    std::string newBytes;
+};
+
+class BrokenSaveTest : public SafeSaveTest, public ::testing::WithParamInterface<BrokenSave> {};
+
+// Whatever call is killed or fails, the next open finds the old list or the
+// new one, byte for byte, both names still one file, and nothing left over;
+// a save that reports failure leaves the old list, one that reports success
+// the new.
+TEST_P(BrokenSaveTest, TheListIsOldOrNewAtEveryCall) {
+    if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
+    const BrokenSave& c = GetParam();
+    const std::string list = path("5LETTER.LST");
+    const std::string linked = path("linked");
+    const std::string newFile = (dir_.parent_path() / (dir_.filename().string() + ".new")).string();
+    writeBytes(newFile, c.newBytes);
+    const std::string command = kSaveOnce + " " + list + " " + newFile;
+    const auto setUpList = [&] {
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        writeBytes(list, c.oldBytes);
+        if (c.twoLinks) fs::create_hard_link(list, linked);
+    };
+    setUpList();
+    const std::vector<Call> calls = callsOfASave(command, newFile + ".log");
+    fs::remove(newFile + ".log");
+    ASSERT_GT(calls.size(), 5u);
+    ASSERT_EQ(readBytes(list), c.newBytes);
+    const std::set<std::string> names =
+        c.twoLinks ? std::set<std::string>{"5LETTER.LST", "linked"} : std::set<std::string>{"5LETTER.LST"};
+    int killed = 0;
+    int failed = 0;
+    for (const Call& call : calls) {
+        for (const std::string how : {"signal=SIGKILL", "error=EIO"}) {
+            SCOPED_TRACE(call.name + " #" + std::to_string(call.nth) + " " + how);
+            setUpList();
+            const int status = std::system(("ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -e inject=" + call.name + ":" + how +
+                                            ":when=" + std::to_string(call.nth) + " " + command + " 2>/dev/null")
+                                               .c_str());
+            const wordlist::InterruptedSave interrupted = wordlist::finishInterruptedSave(list);
+            EXPECT_TRUE(!interrupted.found || interrupted.finished);
+            const std::string bytes = readBytes(list);
+            EXPECT_TRUE(bytes == c.oldBytes || bytes == c.newBytes) << bytes.size() << " bytes: " << bytes;
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+                EXPECT_EQ(bytes, c.newBytes);
+            }
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 3) {  // the save said it failed
+                EXPECT_EQ(bytes, c.oldBytes);
+                ++failed;
+            }
+            // (the shell between reports the kill as 128 + 9)
+            if (WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL)) ++killed;
+            if (c.twoLinks) {
+                EXPECT_EQ(readBytes(linked), bytes);
+                struct stat st {};
+                ASSERT_EQ(stat(list.c_str(), &st), 0);
+                EXPECT_EQ(st.st_nlink, 2u);
+            }
+            EXPECT_EQ(namesIn(dir_), names);
+        }
+    }
+    // The kills and the errors did happen.
+    EXPECT_GT(killed, 5);
+    EXPECT_GT(failed, 3);
+    fs::remove(newFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, BrokenSaveTest,
+    ::testing::Values(BrokenSave{"OneLinkShrinks", false, "AAAAABBBBBCCCCCZWNVRZZLUX", "BBBBBCCCCCZWNVR"},
+                      BrokenSave{"OneLinkGrows", false, "BBBBBZZLUX", "QQQQQBBBBBZZLUX"},
+                      BrokenSave{"TwoLinksShrink", true, "AAAAABBBBBCCCCCZWNVRZZLUX", "CCCCCZWNVRZZLUX"},
+                      BrokenSave{"TwoLinksGrow", true, "BBBBBZZLUX", "QQQQQBBBBBZZLUX"}),
+    [](const ::testing::TestParamInfo<BrokenSave>& param) { return std::string(param.param.name); });
+
+// A killed in-place save: the side copy is taken up at the next open, by
+// readListFile and by whatever else reads lists through it.
+TEST_F(SafeSaveTest, AnInterruptedSaveIsFinishedFromItsSideCopy) {
+    const std::string list = path("5LETTER.LST");
+    writeBytes(list, "AAAAABBBBBZZLUXZZLUX");  // torn: new bytes, then the old tail
+    fs::create_hard_link(list, path("linked"));
+    writeBytes(wordlist::sideCopyPath(list), "AAAAABBBBB");
+    writeBytes(path(".gridfill-save-AbC123"), "left by a killed save");
+    const wordlist::InterruptedSave interrupted = wordlist::finishInterruptedSave(list);
+    EXPECT_TRUE(interrupted.found);
+    EXPECT_TRUE(interrupted.finished);
+    EXPECT_EQ(readBytes(list), "AAAAABBBBB");
+    EXPECT_EQ(readBytes(path("linked")), "AAAAABBBBB");
+    EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"5LETTER.LST", "linked"}));
+    // Nothing to do the next time.
+    EXPECT_FALSE(wordlist::finishInterruptedSave(list).found);
+}
+
+TEST_F(SafeSaveTest, ASaveStillRunningIsLeftAlone) {
+    const std::string list = path("5LETTER.LST");
+    writeBytes(list, "AAAAA");
+    const std::string sideCopy = wordlist::sideCopyPath(list);
+    writeBytes(sideCopy, "BBBBB");
+    writeBytes(path(".gridfill-save-XyZ789"), "being written");
+    // The running save holds its files locked.
+    const int copyFd = open(sideCopy.c_str(), O_RDONLY);
+    const int tempFd = open(path(".gridfill-save-XyZ789").c_str(), O_RDONLY);
+    ASSERT_EQ(flock(copyFd, LOCK_EX), 0);
+    ASSERT_EQ(flock(tempFd, LOCK_EX), 0);
+    EXPECT_FALSE(wordlist::finishInterruptedSave(list).found);
+    EXPECT_TRUE(save(list, "CCCCC").ok());
+    close(copyFd);
+    close(tempFd);
+    EXPECT_EQ(readBytes(list), "CCCCC");
+    EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"5LETTER.LST", ".5LETTER.LST.gridfill-pending", ".gridfill-save-XyZ789"}));
+}
+
+TEST_F(SafeSaveTest, ASaveRemovesKilledSavesTemporaryFiles) {
+    const std::string list = path("5LETTER.LST");
+    writeBytes(list, "AAAAA");
+    writeBytes(path(".gridfill-save-Old001"), "left by a killed save");
+    writeBytes(path(".gridfill-save-Old002"), "and another");
+    writeBytes(path(".install-keep"), "not ours");
+    EXPECT_TRUE(save(list, "BBBBB").ok());
+    EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"5LETTER.LST", ".install-keep"}));
+}
+
+TEST_F(SafeSaveTest, ReadingAListFinishesAnInterruptedSaveAndSaysSo) {
+    const std::string list = path("5LETTER.LST");
+    writeBytes(list, "AAAAABBBBBZZLUX");
+    fs::create_hard_link(list, path("linked"));
+    writeBytes(wordlist::sideCopyPath(list), "AAAAA");
+    ::testing::internal::CaptureStderr();
+    const wordlist::ListFile file = wordlist::readListFile(list);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(file.bytes, "AAAAA");
+    EXPECT_NE(said.find(list + ": an interrupted save was finished from its side copy\n"), std::string::npos) << said;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(wordlist::readListFile(list).bytes, "AAAAA");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace
