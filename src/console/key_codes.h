@@ -7,6 +7,8 @@ namespace console::keys {
 constexpr uint16_t kBackspace = 8;
 constexpr uint16_t kTab = 9;
 constexpr uint16_t kEnter = 13;
+constexpr uint16_t kCtrlN = 14;
+constexpr uint16_t kCtrlP = 16;
 constexpr uint16_t kEsc = 27;
 constexpr uint16_t kSpace = 32;
 constexpr uint16_t kF1 = 0x3B00;
@@ -16,6 +18,7 @@ constexpr uint16_t kF4 = 0x3E00;
 constexpr uint16_t kF5 = 0x3F00;
 constexpr uint16_t kF9 = 0x4300;
 constexpr uint16_t kF10 = 0x4400;
+constexpr uint16_t kShiftF9 = 0x5C00;
 constexpr uint16_t kShiftF10 = 0x5D00;
 constexpr uint16_t kShiftTab = 0x0F00;
 constexpr uint16_t kHome = 0x4700;

@@ -35,6 +35,9 @@ std::vector<KeySequence> buildBuiltins() {
     // the Linux console and in rxvt (Shift-F1 there is F11).
     plain(csi + "21;2~", kShiftF10);
     plain(csi + "34~", kShiftF10);
+    // Shift-F9 the same ways (F19 there).
+    plain(csi + "20;2~", kShiftF9);
+    plain(csi + "33~", kShiftF9);
 
     // Cursor keys in both modes.
     const struct {
@@ -140,6 +143,7 @@ std::vector<TerminfoKey> buildCapabilities() {
         {"kf10", plainKey(kF10)},
         {"kf11", plainKey(0x8500)},
         {"kf12", plainKey(0x8600)},
+        {"kf21", plainKey(kShiftF9)},
         {"kf22", plainKey(kShiftF10)},
         {"khome", plainKey(kHome)},
         {"kend", plainKey(kEnd)},

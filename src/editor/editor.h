@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "wordlist/find_word.h"
 #include "editor/word_counts.h"
 #include "wordlist/limits.h"
+#include "wordlist/pattern.h"
 
 namespace editor {
 
@@ -64,6 +66,11 @@ struct EditorState {
     WordCounts wordCounts;
 
     std::array<uint8_t, console::kScreenBytes> helpSaveArea{};
+
+    // The pattern screen's last pattern and its text as typed; kept while the
+    // list is open.
+    std::optional<wordlist::Pattern> pattern;
+    std::string patternText;
 };
 
 // Drawing that the duplicate sweep owes the screen. Each step of the sweep
@@ -210,6 +217,10 @@ void swapScreen(Editor& ed);
 
 // search screen
 void searchDialog(Editor& ed);
+// pattern screen (Shift-F9) and the steps to the next and previous fitting word
+Flow patternKey(Editor& ed);
+Flow nextFittingKey(Editor& ed);
+Flow previousFittingKey(Editor& ed);
 // A typed search line in the stored form, or false when it has a character
 // that no word may hold.
 bool foldSearchLine(const std::string& line, std::string& folded);

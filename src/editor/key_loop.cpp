@@ -152,6 +152,9 @@ const std::vector<DispatchRow>& dispatchTable() {
         /* 24 */ {{k::kPgUp, '9'}, pageUpHandler},
         /* 25 */ {{k::kEnd, '1', '2'}, bottomRowHandler},
         /* 26 */ {{k::kPgDn, '3'}, pageDownHandler},
+        {{k::kShiftF9}, patternKey},
+        {{k::kCtrlN}, nextFittingKey},
+        {{k::kCtrlP}, previousFittingKey},
     };
     return table;
 }
@@ -202,6 +205,9 @@ Flow dispatchKey(Editor& ed) {
 
 void editList(Editor& ed) {
     OpenListScope listOpen(ed);
+    // A pattern belongs to the list it was given for.
+    ed.st.pattern.reset();
+    ed.st.patternText.clear();
     drawEditScreen(ed);
     EditorState& st = ed.st;
     if (!st.openNotice.empty()) {
