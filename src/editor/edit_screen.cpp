@@ -113,11 +113,11 @@ std::array<long long, 3> panelNumbers(const EditorState& st) {
 
 // Cells printNumber writes: sign, digits, a blank.
 int numberCells(long long value) {
-    unsigned long long magnitude =
+    unsigned long long rest =
         value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     int digits = 1;
-    while (magnitude >= 10) {
-        magnitude /= 10;
+    while (rest >= 10) {
+        rest /= 10;
         ++digits;
     }
     return digits + 2;
@@ -133,19 +133,23 @@ void putCells(console::TextScreen& screen, int row, int column, std::string_view
     }
 }
 
+unsigned long long magnitude(long long value) {
+    return value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+}
+
 void drawOwedPanel(Editor& ed) {
     OwedDrawing& owed = ed.owed;
     const std::array<long long, 3> numbers = panelNumbers(ed.st);
     for (size_t i = 0; i < 3; ++i) {
         std::string line = kPanelLabels[i] + console::formatNumber(numbers[i]);
-        // The blanks of this print, and those a longer number left behind.
-        line.resize(static_cast<size_t>(owed.panelCells[i]) > line.size() + kPanelTrail
-                        ? static_cast<size_t>(owed.panelCells[i])
-                        : line.size() + kPanelTrail,
-                    ' ');
+        // The blanks of this print, and those a longer number left behind
+        // (its cells past this one's number were its trailing blanks).
+        const size_t widest = static_cast<size_t>(kPanelLabelCells[i] + kPanelTrail) +
+                              static_cast<size_t>(numberCells(static_cast<long long>(owed.widestNumber[i])));
+        line.resize(std::max(line.size() + kPanelTrail, widest), ' ');
         putCells(ed.io.screen, kPanelRows[i], kPanelColumn, line, owed.panelAttribute);
     }
-    owed.panelCells = {};
+    owed.widestNumber = {};
 }
 
 // The status panel owed: the console's cursor ends where the prints and the
@@ -156,13 +160,16 @@ void owePanel(Editor& ed) {
     if (owed.panel && owed.panelAttribute != con.attribute()) drawOwed(ed);
     owed.panel = true;
     owed.panelAttribute = con.attribute();
+    // A number's cells grow with its magnitude: the largest one stands for
+    // the widest print.
     const std::array<long long, 3> numbers = panelNumbers(ed.st);
-    int lastCells = 0;
-    for (size_t i = 0; i < 3; ++i) {
-        lastCells = kPanelLabelCells[i] + numberCells(numbers[i]) + kPanelTrail;
-        if (lastCells > owed.panelCells[i]) owed.panelCells[i] = lastCells;
+    for (size_t i = 0; i < 3; ++i) owed.widestNumber[i] = std::max(owed.widestNumber[i], magnitude(numbers[i]));
+    const EditorState& st = ed.st;
+    if (st.cursorRow < 1 || st.cursorRow > console::kRows || st.cursorColumn < 1 ||
+        st.cursorColumn > console::kColumns) {
+        // Placing the cursor keeps what is out of range from the last print.
+        con.locate(kPanelRows[2], kPanelColumn + kPanelLabelCells[2] + numberCells(numbers[2]) + kPanelTrail);
     }
-    con.locate(kPanelRows[2], kPanelColumn + lastCells);
     placeCursor(ed);
 }
 

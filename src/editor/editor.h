@@ -85,9 +85,9 @@ struct OwedDrawing {
     uint8_t messageAttribute = 0;
     bool panel = false;
     uint8_t panelAttribute = 0;
-    // Per panel line, the most cells a line has covered since the panel was
-    // last drawn: a shorter number leaves the blanks after a longer one.
-    std::array<int, 3> panelCells{};
+    // Per panel line, the largest magnitude printed since the panel was last
+    // drawn: a shorter number leaves the blanks after a longer one.
+    std::array<unsigned long long, 3> widestNumber{};
 };
 
 struct Editor {

@@ -159,19 +159,30 @@ const std::vector<DispatchRow>& dispatchTable() {
     return table;
 }
 
-bool matches(const DispatchRow& row, uint16_t code) {
-    for (uint16_t key : row.keys) {
-        if (key == code) return true;
-    }
-    return false;
+// Every key of the table with its row, in table order, in one flat array:
+// the search runs at every key and every step of the sweep.
+struct KeyOfRow {
+    uint16_t key;
+    uint16_t row;  // index into the table
+};
+
+const std::vector<KeyOfRow>& keysInTableOrder() {
+    static const std::vector<KeyOfRow> keys = [] {
+        std::vector<KeyOfRow> all;
+        const auto& table = dispatchTable();
+        for (size_t i = 0; i < table.size(); ++i) {
+            for (uint16_t key : table[i].keys) all.push_back({key, static_cast<uint16_t>(i)});
+        }
+        return all;
+    }();
+    return keys;
 }
 
 // Runs the table from row `firstRow` (1-based); a key no row takes goes to
 // the finishing step.
 Flow runTableFrom(Editor& ed, size_t firstRow) {
-    const auto& table = dispatchTable();
-    for (size_t i = firstRow - 1; i < table.size(); ++i) {
-        if (matches(table[i], ed.st.keyCode)) return table[i].handler(ed);
+    for (const KeyOfRow& entry : keysInTableOrder()) {
+        if (entry.key == ed.st.keyCode && entry.row >= firstRow - 1) return dispatchTable()[entry.row].handler(ed);
     }
     return finishKey(ed);
 }

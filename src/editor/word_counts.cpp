@@ -1,7 +1,7 @@
 // An open-addressing table (linear probing, deletion by shifting back) over
 // the raw bytes of the words. It is sized for the list it was made for and
-// kept at most half full, so a lookup is one probe or two in a table small
-// enough to stay in the cache through a sweep.
+// kept at most three quarters full, so a lookup is a few probes in a table
+// small enough to stay in the cache through a sweep.
 #include "editor/word_counts.h"
 
 #include <cstring>
@@ -18,11 +18,36 @@ uint64_t mix(uint64_t h) {
     return h;
 }
 
-// A power of two with room for twice `words`.
+// A power of two that `words` fill to at most three quarters: few probes
+// still, and for long words half the memory of a table kept half empty
+// (fresh memory costs a page fault per page, at every start of the program).
+bool tooFull(size_t words, size_t capacity) { return 4 * words > 3 * capacity; }
+
 size_t capacityFor(size_t words) {
     size_t capacity = 64;
-    while (capacity < 2 * words) capacity *= 2;
+    while (tooFull(words, capacity)) capacity *= 2;
     return capacity;
+}
+
+// Equal words of `length` bytes (2 to 30), in a few loads instead of a
+// call: this runs at every probe of every lookup.
+bool sameWord(const uint8_t* a, const uint8_t* b, size_t length) {
+    auto load = [](const uint8_t* p, auto value) {
+        std::memcpy(&value, p, sizeof value);
+        return value;
+    };
+    if (length < 4) {
+        if (length < 2) return length == 0 || a[0] == b[0];
+        return load(a, uint16_t{}) == load(b, uint16_t{}) && a[length - 1] == b[length - 1];
+    }
+    if (length <= 8) {
+        return load(a, uint32_t{}) == load(b, uint32_t{}) &&
+               load(a + length - 4, uint32_t{}) == load(b + length - 4, uint32_t{});
+    }
+    for (size_t at = 0; at + 8 < length; at += 8) {
+        if (load(a + at, uint64_t{}) != load(b + at, uint64_t{})) return false;
+    }
+    return load(a + length - 8, uint64_t{}) == load(b + length - 8, uint64_t{});
 }
 
 }  // namespace
@@ -68,7 +93,7 @@ size_t WordCounts::find(const uint8_t* word) const {
     size_t slot = homeOf(word);
     for (;;) {
         const uint8_t* at = slotAt(slot);
-        if (countIn(at) == 0 || std::memcmp(at + kCountBytes, word, length) == 0) return slot;
+        if (countIn(at) == 0 || sameWord(at + kCountBytes, word, length)) return slot;
         slot = (slot + 1) & mask_;
     }
 }
@@ -115,7 +140,7 @@ void WordCounts::followChange(const uint8_t* store, int32_t records) {
 
 void WordCounts::add(const uint8_t* word) {
     if (!enabled_ || wordLength_ < 1) return;
-    if (2 * (used_ + 1) > capacity_) resize(capacityFor(used_ + 1));
+    if (tooFull(used_ + 1, capacity_)) resize(capacityFor(used_ + 1));
     uint8_t* slot = slotAt(find(word));
     const uint16_t count = countIn(slot);
     if (count == 0) {
