@@ -10,6 +10,7 @@
 
 #include "console/io.h"
 #include "wordlist/find_word.h"
+#include "editor/undo_state.h"
 #include "editor/word_counts.h"
 #include "wordlist/limits.h"
 #include "wordlist/pattern.h"
@@ -64,6 +65,8 @@ struct EditorState {
     bool storeReserved = false;
     // How many records hold each word, in step with every store change.
     WordCounts wordCounts;
+    // The steps that undo and redo take back and make again.
+    UndoState undo;
 
     std::array<uint8_t, console::kScreenBytes> helpSaveArea{};
 
@@ -210,6 +213,21 @@ void saveWordList(Editor& ed);
 void writeListFile(Editor& ed);
 Flow saveQuestion(Editor& ed);
 void askSaveQuestion(Editor& ed);
+
+// undo and redo; the store's change functions and the save's cut record
+// each change before (put, remove, cut) or after (insert) they make it
+void undoNotePut(Editor& ed, int32_t offset, const uint8_t* word);
+void undoNoteInsert(Editor& ed, int32_t gapOffset);
+void undoNoteRemove(Editor& ed, int32_t gapOffset);
+void undoNoteCut(Editor& ed, int32_t newCount);
+void undoListOpened(Editor& ed);
+void undoBeforeKeyRead(Editor& ed);
+Flow undoKey(Editor& ed);
+Flow redoKey(Editor& ed);
+extern const char* const kNothingToUndo;
+extern const char* const kNothingToRedo;
+extern const char* const kOldestStepsDropped;
+extern const char* const kTypingTakenBack;
 
 // help
 void showHelp(Editor& ed);

@@ -155,6 +155,8 @@ const std::vector<DispatchRow>& dispatchTable() {
         {{k::kShiftF9}, patternKey},
         {{k::kCtrlN}, nextFittingKey},
         {{k::kCtrlP}, previousFittingKey},
+        {{k::kAltU, k::kAltBackspace}, undoKey},
+        {{k::kAltE}, redoKey},
     };
     return table;
 }
@@ -220,6 +222,7 @@ void editList(Editor& ed) {
     ed.st.pattern.reset();
     ed.st.patternText.clear();
     drawEditScreen(ed);
+    undoListOpened(ed);
     EditorState& st = ed.st;
     if (!st.openNotice.empty()) {
         writeMessage(ed, st.openNotice, false);
@@ -236,6 +239,7 @@ void editList(Editor& ed) {
         for (;;) {
             if (readNext) {
                 stopOwingDrawing(ed);
+                undoBeforeKeyRead(ed);
                 st.keyCode = ed.io.keyboard.readKey();
             }
             readNext = true;

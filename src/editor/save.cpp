@@ -80,6 +80,7 @@ void saveWordList(Editor& ed) {
     // keeps them as they are.
     RowSettledScope settled;
     if (st.wordCount > kStoreLimit / st.wordLength) {
+        undoNoteCut(ed, kStoreLimit / st.wordLength);
         st.wordCount = kStoreLimit / st.wordLength;
         keepCountsInStep(st);
         writeMessage(ed, "Exceeds 64K limit.       ");

@@ -142,6 +142,7 @@ void putWord(Editor& ed, const std::string& word, int rowIndex) {
     // A word stored again over itself (every unchanged row that is left)
     // changes nothing, counts included.
     if (std::memcmp(record, word.data(), st.wordLength) == 0) return;
+    undoNotePut(ed, offset, reinterpret_cast<const uint8_t*>(word.data()));
     keepCountsInStep(st);
     // Only a record within the list is counted; one past its end is not.
     const bool counted = offset + st.wordLength <= st.wordCounts.records() * st.wordLength;
@@ -153,7 +154,10 @@ void putWord(Editor& ed, const std::string& word, int rowIndex) {
 void openGap(Editor& ed, int32_t gapOffset) {
     EditorState& st = ed.st;
     auto end = static_cast<uint16_t>(storeBytes(st));
-    if (gapOffset >= end) return;
+    if (gapOffset >= end) {
+        undoNoteInsert(ed, gapOffset);
+        return;
+    }
     // Records 1..wordCount afterwards: the last one has moved past the end
     // (the caller's raise of wordCount takes it in again) and the gap still
     // holds a copy of the record it was opened in front of.
@@ -162,11 +166,13 @@ void openGap(Editor& ed, int32_t gapOffset) {
     st.wordCounts.add(recordAt(st, gapOffset));
     uint8_t* base = st.storeBlock.data();
     std::memmove(base + gapOffset + st.wordLength, base + gapOffset, end - gapOffset);
+    undoNoteInsert(ed, gapOffset);
 }
 
 void closeGap(Editor& ed, int32_t gapOffset) {
     EditorState& st = ed.st;
     auto end = static_cast<uint16_t>(storeBytes(st));
+    undoNoteRemove(ed, gapOffset);
     int32_t count = end - gapOffset - st.wordLength;
     if (count <= 0) return;
     // Records 1..wordCount afterwards: the removed word is gone and the last
