@@ -1,7 +1,8 @@
 // Any bytes as a text word list, line by line through import's line parser:
 // nothing crashes, an accepted word is 2 to 30 bytes a list can hold, a
-// minimum score is kept, and an accepted word written out as export writes
-// it parses back to itself (byte for byte under --exact).
+// minimum score, the lengths and --ascii are kept, and an accepted word
+// written out as export writes it parses back to itself (byte for byte under
+// --exact).
 //
 // The first byte chooses the rules; the rest is the text.
 #include <cstddef>
@@ -42,6 +43,10 @@ public:
                            "an accepted word holds a byte no list holds");
         }
         const lists::LineRules& rules = parser_.rules();
+        fuzzing::check(word.size() >= rules.shortest && word.size() <= rules.longest, "a word of a length not asked for");
+        if (rules.fold == lists::FoldMode::ascii) {
+            for (const char byte : word) fuzzing::check(byte >= 'A' && byte <= 'Z', "an --ascii word holds more than A-Z");
+        }
         if (rules.minScore) {
             fuzzing::check(parsed.score && *parsed.score >= *rules.minScore, "an entry below the minimum passed");
         }
@@ -61,8 +66,16 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     lists::LineRules rules;
-    rules.fold = (data[0] & 1) != 0 ? lists::FoldMode::exact : lists::FoldMode::editor;
-    if ((data[0] & 2) != 0) rules.minScore = static_cast<int8_t>(data[0]) / 4;
+    static constexpr lists::FoldMode kModes[] = {lists::FoldMode::editor, lists::FoldMode::exact, lists::FoldMode::ascii,
+                                                 lists::FoldMode::editor};
+    rules.fold = kModes[data[0] & 3];
+    if ((data[0] & 4) != 0) rules.minScore = static_cast<int8_t>(data[0]) / 8;
+    rules.skipProper = (data[0] & 8) != 0;
+    rules.skipPossessive = (data[0] & 16) != 0;
+    if ((data[0] & 32) != 0) {
+        rules.shortest = 3 + (data[0] >> 6);
+        rules.longest = 15;
+    }
     CheckingSink sink(rules);
     lists::LineSplitter splitter(sink);
     // Cut where the second byte says, so that lines also cross block ends.

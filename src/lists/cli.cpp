@@ -5,12 +5,16 @@
 #include <charconv>
 #include <map>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include "lists/entry_fold.h"
 #include "lists/entry_line.h"
 #include "lists/find_command.h"
 #include "lists/list_export.h"
 #include "lists/list_import.h"
+#include "lists/list_sort.h"
+#include "lists/score_book.h"
 #include "lists/list_stats.h"
 #include "lists/text_input.h"
 #include "wordlist/list_file.h"
@@ -25,14 +29,17 @@ constexpr const char* kHelp =
     "Bring text word lists into the editor's list files NLETTER.LST and back.\n"
     "\n"
     "Commands:\n"
-    "  import [--dir DIR] [--min-score N] [--exact] FILE...\n"
+    "  import [--dir DIR] [IMPORT OPTION]... FILE...\n"
     "      Add the words of UTF-8 text lists (one entry a line, an optional score\n"
     "      after ';', tab or ',') to NLETTER.LST by length, folded to upper case;\n"
     "      spaces, hyphens, apostrophes and periods are left out. FILE - reads\n"
     "      standard input. Words a list already holds are not added again.\n"
-    "  export [--dir DIR] [--scores N] [LENGTH...]\n"
+    "  export [--dir DIR] [EXPORT OPTION]... [LENGTH...]\n"
     "      Write the words of the lists of the given lengths (default: every list)\n"
-    "      as UTF-8, one a line; with --scores N as WORD;N.\n"
+    "      as UTF-8, one a line; with a score as WORD;N.\n"
+    "  sort [--dir DIR] [--by alpha|score --scores-from FILE]... [LENGTH...]\n"
+    "      Sort lists in place, alphabetically (each accented letter right after\n"
+    "      its base letter) or best score first. Duplicates stay.\n"
     "  stats [--dir DIR]\n"
     "      Per list: words, bytes, duplicates, incomplete records, partial record.\n"
     "  find [--dir DIR] [--count] PATTERN...\n"
@@ -42,18 +49,33 @@ constexpr const char* kHelp =
     "      The words that use exactly these letters (? a blank tile for any one\n"
     "      letter), and fit PATTERN as well when given.\n"
     "\n"
-    "Options:\n"
-    "  --dir DIR        the directory of the lists (default: the current one)\n"
-    "  --min-score N    import only entries scored N or more\n"
-    "  --exact          import every letter as its code page 437 code, without\n"
-    "                   folding case: what export wrote comes back byte for byte\n"
-    "  --scores N       export each word with the score N\n"
-    "  --help           show this help and exit\n"
-    "  --version        show the version and exit\n"
-    "\n"
+    "Import options:\n"
+    "  --min-score N        only entries scored N or more\n"
+    "  --best               at the size limit keep the best-scored new words, not\n"
+    "                       the first (entries without a score count lowest)\n"
+    "  --exact              every letter as its code page 437 code, no case\n"
+    "                       folding: what export wrote comes back byte for byte\n"
+    "  --ascii              fold every letter to plain A-Z (E for É, SS for ß);\n"
+    "                       entries with a letter that has no such form are left out\n"
+    "  --skip-proper        leave out names (a capital, then lower case: Aaron)\n"
+    "  --skip-possessive    leave out entries ending in 's\n"
+    "  --lengths A-B        only words of A to B letters (or N: only N)\n"
+    "Export options:\n"
+    "  --scores N           each word with the score N\n"
+    "  --scores-from FILE   each word with the highest score of the entries of\n"
+    "                       FILE that fold to it (may be given more than once)\n"
+    "  --only-scored        with --scores-from, leave out the words without one\n"
+    "  --ascii              each word in plain A-Z\n"
+    "Sort options:\n"
+    "  --by alpha|score     the order (default: alpha); score needs --scores-from\n"
+    "Every command:\n"
+    "  --dir DIR            the directory of the lists (default: the current one)\n"
+    "  --help               show this help and exit\n"
+    "  --version            show the version and exit\n"
     "\n"
     "Exit status: 0 success, 1 failure, 2 wrong usage. find, as grep: 0 a word\n"
-    "fits, 1 none does, 2 wrong usage, a bad pattern or a list that cannot be read.\n";
+    "fits, 1 none does, 2 wrong usage, a bad pattern or a list that cannot be read.\n"
+    "Full documentation: man gridfill-lists\n";
 
 enum class OptionKind { flag, text, number };
 
@@ -72,6 +94,14 @@ struct Invocation {
     bool help = false;
 
     bool has(const std::string& option) const { return values.count(option) > 0; }
+    std::vector<std::string> all(const std::string& option) const {
+        const auto it = values.find(option);
+        return it == values.end() ? std::vector<std::string>{} : it->second;
+    }
+    std::string last(const std::string& option) const {
+        const auto it = values.find(option);
+        return it == values.end() || it->second.empty() ? std::string() : it->second.back();
+    }
     std::optional<long long> number(const std::string& option) const {
         const auto it = numbers.find(option);
         if (it == numbers.end()) return std::nullopt;
@@ -105,46 +135,104 @@ std::optional<size_t> parseLength(const std::string& text) {
     return length;
 }
 
-int runImport(const Invocation& call, CommandIo& io) {
-    if (call.operands.empty()) return usageFailure("import needs at least one FILE (- for standard input)", io.err);
-    // Every input is opened and looked at before a line is taken from any,
-    // so a missing, binary or special file changes nothing.
-    std::vector<TextInput> inputs;
+// Every input is opened and looked at before a line is taken from any, so a
+// missing, binary or special file changes nothing.
+bool openInputs(const std::vector<std::string>& names, int standardInput, std::vector<TextInput>& inputs,
+                std::ostream& err) {
     std::string problem;
-    for (const std::string& name : call.operands) {
-        std::optional<TextInput> input = TextInput::open(name, io.standardInput, problem);
+    for (const std::string& name : names) {
+        std::optional<TextInput> input = TextInput::open(name, standardInput, problem);
         if (!input || !input->check(problem)) {
-            io.err << "gridfill-lists: " << problem << '\n';
-            return kExitFailure;
+            err << "gridfill-lists: " << problem << '\n';
+            return false;
         }
         inputs.push_back(std::move(*input));
     }
+    return true;
+}
+
+bool feedInputs(std::vector<TextInput>& inputs, LineSink& sink, const char* consequence, std::ostream& err) {
+    std::vector<char> buffer(65536);
+    std::string problem;
+    for (TextInput& input : inputs) {
+        if (!input.feed(sink, buffer, problem)) {
+            err << "gridfill-lists: " << problem << consequence << '\n';
+            return false;
+        }
+    }
+    return true;
+}
+
+// "3-15" or "7".
+std::optional<std::pair<size_t, size_t>> parseLengthRange(const std::string& text) {
+    const size_t dash = text.find('-');
+    const std::optional<size_t> from = parseLength(text.substr(0, dash));
+    const std::optional<size_t> to = dash == std::string::npos ? from : parseLength(text.substr(dash + 1));
+    if (!from || !to || *from > *to) return std::nullopt;
+    return std::make_pair(*from, *to);
+}
+
+bool loadScores(const Invocation& call, int standardInput, ScoreBook& book, std::ostream& err) {
+    std::vector<TextInput> inputs;
+    return openInputs(call.all("--scores-from"), standardInput, inputs, err) &&
+           feedInputs(inputs, book, "", err);
+}
+
+int runImport(const Invocation& call, CommandIo& io) {
+    if (call.operands.empty()) return usageFailure("import needs at least one FILE (- for standard input)", io.err);
     ImportOptions options;
     options.directory = call.directory;
     options.minScore = call.number("--min-score");
+    if (call.has("--exact") && call.has("--ascii")) return usageFailure("--exact and --ascii exclude each other", io.err);
     if (call.has("--exact")) options.fold = FoldMode::exact;
-    ListImport import(options);
-    std::vector<char> buffer(65536);
-    for (TextInput& input : inputs) {
-        // A read error part way leaves every list as it was.
-        if (!input.feed(import, buffer, problem)) {
-            io.err << "gridfill-lists: " << problem << "; no list was written\n";
-            return kExitFailure;
+    if (call.has("--ascii")) options.fold = FoldMode::ascii;
+    options.best = call.has("--best");
+    options.skipProper = call.has("--skip-proper");
+    options.skipPossessive = call.has("--skip-possessive");
+    if (call.has("--lengths")) {
+        const std::optional<std::pair<size_t, size_t>> range = parseLengthRange(call.last("--lengths"));
+        if (!range) {
+            return usageFailure("option --lengths needs A-B or N, lengths 2 to 30, not '" + call.last("--lengths") + "'",
+                                io.err);
         }
+        std::tie(options.shortest, options.longest) = *range;
     }
+    std::vector<TextInput> inputs;
+    if (!openInputs(call.operands, io.standardInput, inputs, io.err)) return kExitFailure;
+    ListImport import(options);
+    // A read error part way leaves every list as it was.
+    if (!feedInputs(inputs, import, "; no list was written", io.err)) return kExitFailure;
     const bool saved = import.save(io.err);
     writeImportReport(import.tally(), options, io.out);
     return saved ? kExitSuccess : kExitFailure;
+}
+
+bool parseLengths(const Invocation& call, std::vector<size_t>& lengths, std::ostream& err) {
+    for (const std::string& operand : call.operands) {
+        const std::optional<size_t> length = parseLength(operand);
+        if (!length) {
+            usageFailure("not a list length: '" + operand + "' (2 to 30)", err);
+            return false;
+        }
+        lengths.push_back(*length);
+    }
+    return true;
 }
 
 int runExport(const Invocation& call, CommandIo& io) {
     ExportOptions options;
     options.directory = call.directory;
     options.score = call.number("--scores");
-    for (const std::string& operand : call.operands) {
-        const std::optional<size_t> length = parseLength(operand);
-        if (!length) return usageFailure("not a list length: '" + operand + "' (2 to 30)", io.err);
-        options.lengths.push_back(*length);
+    options.onlyScored = call.has("--only-scored");
+    options.ascii = call.has("--ascii");
+    if (options.onlyScored && !call.has("--scores-from")) {
+        return usageFailure("--only-scored goes with --scores-from", io.err);
+    }
+    if (!parseLengths(call, options.lengths, io.err)) return kExitUsage;
+    ScoreBook book;
+    if (call.has("--scores-from")) {
+        if (!loadScores(call, io.standardInput, book, io.err)) return kExitFailure;
+        options.scores = &book;
     }
     return exportLists(options, io.out, io.err) ? kExitSuccess : kExitFailure;
 }
@@ -164,6 +252,22 @@ int runFindCommand(const Invocation& call, CommandIo& io) {
     return runFind(options, io.out, io.err);
 }
 
+int runSort(const Invocation& call, CommandIo& io) {
+    SortOptions options;
+    options.directory = call.directory;
+    const std::string by = call.has("--by") ? call.last("--by") : "alpha";
+    if (by != "alpha" && by != "score") return usageFailure("option --by takes alpha or score, not '" + by + "'", io.err);
+    if (by == "score" && !call.has("--scores-from")) return usageFailure("--by score needs --scores-from FILE", io.err);
+    if (by == "alpha" && call.has("--scores-from")) return usageFailure("--scores-from goes with --by score", io.err);
+    if (!parseLengths(call, options.lengths, io.err)) return kExitUsage;
+    ScoreBook book;
+    if (by == "score") {
+        if (!loadScores(call, io.standardInput, book, io.err)) return kExitFailure;
+        options.scores = &book;
+    }
+    return sortLists(options, io.out, io.err) ? kExitSuccess : kExitFailure;
+}
+
 int runStats(const Invocation& call, CommandIo& io) {
     if (!call.operands.empty()) return usageFailure("stats takes no operands", io.err);
     return showStats(call.directory, io.out, io.err) ? kExitSuccess : kExitFailure;
@@ -171,8 +275,22 @@ int runStats(const Invocation& call, CommandIo& io) {
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
-        {"import", {{"--min-score", OptionKind::number}, {"--exact", OptionKind::flag}}, runImport},
-        {"export", {{"--scores", OptionKind::number}}, runExport},
+        {"import",
+         {{"--min-score", OptionKind::number},
+          {"--best", OptionKind::flag},
+          {"--exact", OptionKind::flag},
+          {"--ascii", OptionKind::flag},
+          {"--skip-proper", OptionKind::flag},
+          {"--skip-possessive", OptionKind::flag},
+          {"--lengths", OptionKind::text}},
+         runImport},
+        {"export",
+         {{"--scores", OptionKind::number},
+          {"--scores-from", OptionKind::text},
+          {"--only-scored", OptionKind::flag},
+          {"--ascii", OptionKind::flag}},
+         runExport},
+        {"sort", {{"--by", OptionKind::text}, {"--scores-from", OptionKind::text}}, runSort},
         {"stats", {}, runStats},
         {"find",
          {{"--count", OptionKind::flag}, {"--anagram", OptionKind::text}, {"--pattern", OptionKind::text}},

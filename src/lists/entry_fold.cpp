@@ -1,5 +1,6 @@
 #include "lists/entry_fold.h"
 
+#include "wordlist/ascii_fold.h"
 #include "wordlist/cp437.h"
 #include "wordlist/characters.h"
 
@@ -22,6 +23,7 @@ bool isDroppedCharacter(char32_t character) {
 }
 
 std::optional<uint8_t> foldCharacter(char32_t character, FoldMode mode) {
+    if (mode == FoldMode::ascii) mode = FoldMode::editor;
     // Printable ASCII is its own CP437 code; spare it the table look-up.
     const std::optional<uint8_t> code = character >= 0x20 && character < 0x7F
                                             ? std::optional<uint8_t>(static_cast<uint8_t>(character))
@@ -40,14 +42,28 @@ FoldResult foldEntryWord(std::u32string_view characters, std::string& word, Fold
     word.clear();
     FoldResult result;
     bool allAccepted = true;
+    bool allPlain = true;
     for (const char32_t character : characters) {
         if (isDroppedCharacter(character)) continue;
-        ++result.length;
-        if (const std::optional<uint8_t> code = foldCharacter(character, mode)) {
-            word.push_back(static_cast<char>(*code));
-        } else {
+        const std::optional<uint8_t> code = foldCharacter(character, mode);
+        if (!code) {
+            ++result.length;
             allAccepted = false;
+            continue;
         }
+        if (mode != FoldMode::ascii) {
+            ++result.length;
+            word.push_back(static_cast<char>(*code));
+            continue;
+        }
+        const std::string_view plain = wordlist::asciiFormOf(*code);
+        if (plain.empty()) {
+            ++result.length;
+            allPlain = false;
+            continue;
+        }
+        result.length += plain.size();
+        word.append(plain);
     }
     if (result.length < kShortestWord) {
         result.verdict = FoldVerdict::tooShort;
@@ -55,6 +71,8 @@ FoldResult foldEntryWord(std::u32string_view characters, std::string& word, Fold
         result.verdict = FoldVerdict::tooLong;
     } else if (!allAccepted) {
         result.verdict = FoldVerdict::badCharacter;
+    } else if (!allPlain) {
+        result.verdict = FoldVerdict::noPlainForm;
     }
     return result;
 }

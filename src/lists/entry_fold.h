@@ -13,11 +13,12 @@ namespace lists {
 constexpr size_t kShortestWord = 2;
 constexpr size_t kLongestWord = 30;
 
-enum class FoldVerdict { accepted, badCharacter, tooShort, tooLong };
+enum class FoldVerdict { accepted, badCharacter, noPlainForm, tooShort, tooLong };
 
 enum class FoldMode {
     editor,  // as the editor folds typed letters (a to A, ü to Ü)
     exact,   // every character as its CP437 code, no case folding: export's text comes back byte for byte
+    ascii,   // as the editor folds, then each letter to its plain A to Z form (É to E, ß to SS)
 };
 
 struct FoldResult {
@@ -32,7 +33,8 @@ bool isDroppedCharacter(char32_t character);
 std::optional<uint8_t> foldCharacter(char32_t character, FoldMode mode = FoldMode::editor);
 
 // Folds `characters` into `word` (CP437 bytes). A length outside 2..30 decides
-// the verdict before a character a list cannot hold does.
+// the verdict before a character a list cannot hold does, and that before a
+// letter without a plain form (under FoldMode::ascii).
 FoldResult foldEntryWord(std::u32string_view characters, std::string& word,
                          FoldMode mode = FoldMode::editor);
 

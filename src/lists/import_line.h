@@ -14,6 +14,10 @@ namespace lists {
 struct LineRules {
     std::optional<long long> minScore;  // entries below it, or without a score, are skipped
     FoldMode fold = FoldMode::editor;
+    bool skipProper = false;      // a capital first letter, lower-case letters after it: a name
+    bool skipPossessive = false;  // ending in 's or ’s
+    size_t shortest = kShortestWord;  // the lengths taken, after folding
+    size_t longest = kLongestWord;
 };
 
 enum class LineVerdict {
@@ -24,7 +28,17 @@ enum class LineVerdict {
     tooShort,
     tooLong,
     badCharacter,  // a character no list can hold
+    noPlainForm,   // under FoldMode::ascii, a letter without an A to Z form
+    properNoun,
+    possessive,
+    outsideLengths,
 };
+
+// Written as dictionaries write names: a capital first letter and only
+// lower-case letters after it (Aaron, Aaron's, Éclair), not AMD or McCoy.
+bool isProperNoun(std::u32string_view characters);
+// Ends in 's or ’s (either case of the s), blanks after it aside.
+bool isPossessive(std::string_view word);
 
 struct ParsedLine {
     LineVerdict verdict = LineVerdict::blank;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "wordlist/ascii_fold.h"
 #include "wordlist/cp437.h"
 #include "lists/entry_fold.h"
 #include "wordlist/list_file.h"
@@ -20,9 +21,12 @@ std::vector<size_t> presentLengths(const std::string& directory) {
 }
 
 void exportListBytes(std::string_view bytes, size_t length, const std::string& shownName,
-                     const std::optional<long long>& score, std::ostream& out, std::ostream& err) {
+                     const ExportOptions& options, std::ostream& out, std::ostream& err) {
     const size_t records = bytes.size() / length;
     std::string line;
+    std::string plain;
+    size_t withoutPlainForm = 0;
+    size_t unscored = 0;
     for (size_t i = 0; i < records; ++i) {
         const std::string_view record = bytes.substr(i * length, length);
         if (!wordlist::isAcceptedRecord(record)) {
@@ -30,8 +34,25 @@ void exportListBytes(std::string_view bytes, size_t length, const std::string& s
                 << " holds characters a word cannot hold; skipped\n";
             continue;
         }
+        std::optional<long long> score = options.score;
+        if (options.scores != nullptr) {
+            if (const std::optional<long long> found = options.scores->scoreOf(record)) {
+                score = found;
+            } else if (options.onlyScored) {
+                ++unscored;
+                continue;
+            }
+        }
+        std::string_view shown = record;
+        if (options.ascii) {
+            if (!wordlist::foldToAscii(record, plain)) {
+                ++withoutPlainForm;
+                continue;
+            }
+            shown = plain;
+        }
         line.clear();
-        for (const char byte : record) {
+        for (const char byte : shown) {
             wordlist::cp437::appendUtf8(line, wordlist::cp437::toUnicode(static_cast<uint8_t>(byte)));
         }
         if (score) {
@@ -40,6 +61,13 @@ void exportListBytes(std::string_view bytes, size_t length, const std::string& s
         }
         line += '\n';
         out << line;
+    }
+    if (withoutPlainForm > 0) {
+        err << "gridfill-lists: " << shownName << ": " << withoutPlainForm
+            << " words with a letter that has no A-Z form left out\n";
+    }
+    if (unscored > 0) {
+        err << "gridfill-lists: " << shownName << ": " << unscored << " words without a score left out\n";
     }
     if (const size_t partial = bytes.size() % length; partial > 0) {
         err << "gridfill-lists: " << shownName << ": trailing partial record of " << partial
@@ -67,7 +95,7 @@ bool exportLists(const ExportOptions& options, std::ostream& out, std::ostream& 
             err << "gridfill-lists: " << shown << ": " << file.size << " bytes; only the first "
                 << bytes.size() / length << " words are written, as many as the editor loads\n";
         }
-        exportListBytes(bytes, length, shown, options.score, out, err);
+        exportListBytes(bytes, length, shown, options, out, err);
     }
     out.flush();
     return allRead && static_cast<bool>(out);

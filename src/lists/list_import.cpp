@@ -1,5 +1,6 @@
 #include "lists/list_import.h"
 
+#include <algorithm>
 #include <iomanip>
 
 #include "platform/dos_error.h"
@@ -22,8 +23,22 @@ std::string describeSaveFailure(const wordlist::SaveOutcome& outcome) {
 
 }  // namespace
 
-ListImport::ListImport(ImportOptions options)
-    : options_(std::move(options)), parser_(LineRules{options_.minScore, options_.fold}) {}
+namespace {
+
+LineRules rulesOf(const ImportOptions& options) {
+    LineRules rules;
+    rules.minScore = options.minScore;
+    rules.fold = options.fold;
+    rules.skipProper = options.skipProper;
+    rules.skipPossessive = options.skipPossessive;
+    rules.shortest = options.shortest;
+    rules.longest = options.longest;
+    return rules;
+}
+
+}  // namespace
+
+ListImport::ListImport(ImportOptions options) : options_(std::move(options)), parser_(rulesOf(options_)) {}
 
 ListImport::Target& ListImport::targetFor(size_t length) {
     Target& target = targets_[length];
@@ -55,7 +70,7 @@ ListImport::Target& ListImport::targetFor(size_t length) {
     return target;
 }
 
-void ListImport::addWord(std::string_view word) {
+void ListImport::addWord(std::string_view word, const std::optional<long long>& score) {
     const size_t length = word.size();
     LengthTally& count = tally_.byLength[length];
     Target& target = targetFor(length);
@@ -66,7 +81,20 @@ void ListImport::addWord(std::string_view word) {
     // A word first met in the input, whether added or cut, is a repeat when met again.
     const RecordSet::Insertion met = target.known.insert(word);
     if (!met.inserted) {
-        ++(met.index < target.knownFromList ? count.present : count.repeated);
+        if (met.index < target.knownFromList) {
+            ++count.present;
+            return;
+        }
+        ++count.repeated;
+        if (options_.best && score) {
+            long long& kept = target.scores[met.index - target.knownFromList];
+            kept = std::max(kept, *score);
+        }
+        return;
+    }
+    if (options_.best) {
+        // Chosen once the whole input is in.
+        target.scores.push_back(score.value_or(kUnscored));
         return;
     }
     if (target.words >= wordlist::wordLimitOf(length)) {
@@ -88,7 +116,11 @@ void ListImport::addLine(std::string_view line) {
         case LineVerdict::tooShort: ++tally_.tooShort; return;
         case LineVerdict::tooLong: ++tally_.tooLong; return;
         case LineVerdict::badCharacter: ++tally_.byLength[parsed.length].badCharacter; return;
-        case LineVerdict::accepted: addWord(parsed.word); return;
+        case LineVerdict::noPlainForm: ++tally_.noPlainForm; return;
+        case LineVerdict::properNoun: ++tally_.properNouns; return;
+        case LineVerdict::possessive: ++tally_.possessives; return;
+        case LineVerdict::outsideLengths: ++tally_.outsideLengths; return;
+        case LineVerdict::accepted: addWord(parsed.word, parsed.score); return;
     }
 }
 
@@ -103,7 +135,37 @@ void ListImport::addText(std::string_view text) {
     splitter.finish();
 }
 
+void ListImport::chooseBest(size_t length) {
+    Target& target = targets_[length];
+    LengthTally& count = tally_.byLength[length];
+    const size_t limit = wordlist::wordLimitOf(length);
+    const size_t room = target.words >= limit ? 0 : limit - target.words;
+    const size_t arrivals = target.scores.size();
+    std::vector<uint32_t> order(arrivals);
+    for (size_t i = 0; i < arrivals; ++i) order[i] = static_cast<uint32_t>(i);
+    if (arrivals > room) {
+        // Highest score first, ties in input order; the kept ones then go in input order.
+        const auto better = [&](uint32_t a, uint32_t b) {
+            return target.scores[a] != target.scores[b] ? target.scores[a] > target.scores[b] : a < b;
+        };
+        std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(room), order.end(), better);
+        order.resize(room);
+        if (!order.empty()) count.lowestKept = target.scores[*std::min_element(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return better(b, a); })];
+        std::sort(order.begin(), order.end());
+        count.cut = arrivals - room;
+    }
+    for (const uint32_t i : order) target.bytes.append(target.known.record(target.knownFromList + i));
+    target.words += order.size();
+    count.added = order.size();
+}
+
 bool ListImport::save(std::ostream& err) {
+    if (options_.best && !chosen_) {
+        chosen_ = true;
+        for (size_t length = kShortestWord; length <= kLongestWord; ++length) {
+            if (targets_[length].loaded && !targets_[length].unreadable) chooseBest(length);
+        }
+    }
     bool allSaved = problems_.empty();
     for (const std::string& problem : problems_) err << "gridfill-lists: " << problem << '\n';
     for (size_t length = kShortestWord; length <= kLongestWord; ++length) {
@@ -126,7 +188,8 @@ bool ListImport::save(std::ostream& err) {
         if (target.unreadable) continue;
         if (count.cut > 0) {
             err << "gridfill-lists: " << shown << ": full at " << wordlist::wordLimitOf(length) << " words ("
-                << wordlist::kListByteLimit << " bytes); " << count.cut << " words not added\n";
+                << wordlist::kListByteLimit << " bytes); " << count.cut
+                << (options_.best ? " lower-scored words left out\n" : " words not added\n");
         }
         if (count.added == 0) continue;
         if (writeNothing) {
@@ -172,6 +235,33 @@ void writeImportReport(const ImportTally& tally, const ImportOptions& options, s
     if (options.minScore) {
         out << "skipped: " << tally.belowScore << " scored below " << *options.minScore << ", "
             << tally.withoutScore << " without a score\n";
+    }
+    if (options.skipProper || options.skipPossessive || options.shortest != kShortestWord ||
+        options.longest != kLongestWord) {
+        out << "skipped: " << tally.properNouns << " proper nouns, " << tally.possessives << " possessives, "
+            << tally.outsideLengths << " outside lengths " << options.shortest << "-" << options.longest << '\n';
+    }
+    if (options.fold == FoldMode::ascii) {
+        out << "left out: " << tally.noPlainForm << " with a letter that has no A-Z form\n";
+    }
+    if (options.best) {
+        size_t leftOut = 0;
+        for (size_t length = kShortestWord; length <= kLongestWord; ++length) {
+            const LengthTally& count = tally.byLength[length];
+            if (count.cut == 0) continue;
+            leftOut += count.cut;
+            out << "best: " << wordlist::listFileName(length) << " kept " << count.added << ", left out "
+                << count.cut << " lower-scored; lowest score kept: ";
+            if (count.added == 0) {
+                out << "none kept";
+            } else if (count.lowestKept == kUnscored) {
+                out << "unscored";
+            } else {
+                out << count.lowestKept;
+            }
+            out << '\n';
+        }
+        out << "best: " << leftOut << " lower-scored words left out in all\n";
     }
 }
 

@@ -2,6 +2,7 @@
 // Bringing the entries of text word lists into the editor's list files.
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -20,14 +21,24 @@ struct ImportOptions {
     std::string directory = ".";
     std::optional<long long> minScore;
     FoldMode fold = FoldMode::editor;
+    // At the limit, keep the highest-scored new words instead of the first.
+    bool best = false;
+    bool skipProper = false;
+    bool skipPossessive = false;
+    size_t shortest = kShortestWord;
+    size_t longest = kLongestWord;
 };
+
+// Below every score: an entry without one, under --best.
+constexpr long long kUnscored = std::numeric_limits<long long>::min();
 
 struct LengthTally {
     size_t added = 0;
     size_t present = 0;       // the list already held the word
     size_t repeated = 0;      // an earlier entry of the input gave the word
     size_t badCharacter = 0;  // a character no list can hold
-    size_t cut = 0;           // no room left under the limit
+    size_t cut = 0;           // no room left under the limit (under --best: the lower-scored left out)
+    long long lowestKept = kUnscored;  // under --best, when words were left out
     bool unreadable = false;  // the list could not be read, so nothing was added to it
     bool busy = false;        // another program held the list's lock
     bool saveFailed = false;  // the words were not written; the list is as it was
@@ -45,6 +56,10 @@ struct ImportTally {
     size_t overlongLines = 0;  // lines past kLongestLine bytes, never read as entries
     size_t belowScore = 0;
     size_t withoutScore = 0;  // no score, or one that is not a number, under --min-score
+    size_t noPlainForm = 0;   // under --ascii
+    size_t properNouns = 0;
+    size_t possessives = 0;
+    size_t outsideLengths = 0;
 };
 
 class ListImport : public LineSink {
@@ -76,10 +91,14 @@ private:
         size_t knownFromList = 0;
         wordlist::ListLock lock;  // held from the read to the write, so no other writer comes between
         bool busy = false;
+        std::vector<long long> scores;  // under --best: each new word's highest score, in order of arrival
     };
 
     Target& targetFor(size_t length);
-    void addWord(std::string_view word);
+    void addWord(std::string_view word, const std::optional<long long>& score);
+    // Under --best: appends the new words that fit, the best-scored first.
+    void chooseBest(size_t length);
+    bool chosen_ = false;
 
     ImportOptions options_;
     ImportLineParser parser_;
