@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -26,8 +27,6 @@ namespace console {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// How long the input must stay quiet before a lone ESC counts as a key.
-constexpr auto kEscapeDelay = std::chrono::milliseconds(25);
 
 // Curses colour numbers in PC order: black, blue, green, cyan, red,
 // magenta, brown, grey.
@@ -76,6 +75,20 @@ void writeAll(int fd, const char* bytes, size_t size) {
 
 }  // namespace
 
+std::chrono::milliseconds escapeDelayFrom(const char* text) {
+    // Read as curses reads ESCDELAY: a whole number in C notation (so 0x20
+    // and 040 are 32), not negative; anything else leaves the default.
+    constexpr std::chrono::milliseconds kDefault(25);
+    if (text == nullptr || *text == '\0') return kDefault;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 0);
+    if (errno != 0 || end == text || *end != '\0' || value < 0 || value > INT_MAX) return kDefault;
+    return std::chrono::milliseconds(value);
+}
+
+bool noColourWanted(const char* text) { return text != nullptr && *text != '\0'; }
+
 struct Terminal::State {
     SCREEN* screen = nullptr;
     FILE* out = nullptr;
@@ -105,6 +118,8 @@ struct Terminal::State {
     }
 
     void setUpColours() {
+        // NO_COLOR: the monochrome look, on the terminal's own colours.
+        if (noColourWanted(std::getenv("NO_COLOR"))) return;
         if (!has_colors() || start_color() == ERR) return;
         if (COLORS >= 16 && COLOR_PAIRS >= 256) colours = 16;
         else if (COLORS >= 8 && COLOR_PAIRS >= 64) colours = 8;
@@ -249,6 +264,7 @@ std::unique_ptr<Terminal> Terminal::openOn(int inFd, int outFd, const char* term
     std::vector<KeySequence> table = builtinSequences();
     for (const KeySequence& entry : terminfo::currentKeySequences()) table.push_back(entry);
     terminal->decoder_ = KeyDecoder(table);
+    terminal->escapeDelay_ = escapeDelayFrom(std::getenv("ESCDELAY"));
 
     state.leaveBytes = terminfo::currentLeaveBytes();
     setFatalRestore(outFd, state.foundModes, state.leaveBytes.data(), state.leaveBytes.size());
@@ -377,7 +393,7 @@ bool Terminal::readAvailable() {
 }
 
 void Terminal::decodeTimeouts() {
-    if (!decoder_.hasPending() || Clock::now() - lastByte_ < kEscapeDelay) return;
+    if (!decoder_.hasPending() || Clock::now() - lastByte_ < escapeDelay_) return;
     std::vector<RawKey> decoded;
     decoder_.expire(decoded);
     keys_.insert(keys_.end(), decoded.begin(), decoded.end());
@@ -412,7 +428,7 @@ PollResult Terminal::next(RawKey& key, bool wait) {
 
         int timeout = -1;
         if (decoder_.hasPending()) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(kEscapeDelay - (Clock::now() - lastByte_));
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(escapeDelay_ - (Clock::now() - lastByte_));
             timeout = left.count() < 1 ? 1 : static_cast<int>(left.count());
         }
         pollfd watched[2] = {{inFd_, POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};

@@ -75,7 +75,15 @@ private:
     KeyDecoder decoder_;
     std::deque<RawKey> keys_;
     std::chrono::steady_clock::time_point lastByte_{};
+    // How long the input must stay quiet before a lone ESC counts as a key.
+    std::chrono::milliseconds escapeDelay_{25};
 };
+
+// The lone-ESC delay that an ESCDELAY value asks for (milliseconds, read as
+// curses reads it); 25 ms when it is unset or not a valid number.
+std::chrono::milliseconds escapeDelayFrom(const char* text);
+// Whether a NO_COLOR value asks for no colour: set and not empty.
+bool noColourWanted(const char* text);
 
 // DOS handle 1 on this system's standard output. It counts as the terminal
 // only when it is the very tty the screen is drawn on.

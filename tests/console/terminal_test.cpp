@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <sstream>
 #include <thread>
 
 #include "wordlist/cp437.h"
@@ -476,6 +478,135 @@ TEST_F(PtyTerminalTest, WithEightColoursBrightForegroundsAreBold) {
     EXPECT_NE(drawn.find("32m"), std::string::npos) << testing::PrintToString(drawn);
     EXPECT_TRUE(hasBold(drawn)) << testing::PrintToString(drawn);
 }
+
+// --- NO_COLOR and ESCDELAY ---
+
+struct EscapeDelayCase {
+    const char* value;  // nullptr: unset
+    int milliseconds;
+};
+
+class EscapeDelayValue : public ::testing::TestWithParam<EscapeDelayCase> {};
+
+TEST_P(EscapeDelayValue, IsReadAsCursesReadsIt) {
+    EXPECT_EQ(escapeDelayFrom(GetParam().value), std::chrono::milliseconds(GetParam().milliseconds));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, EscapeDelayValue,
+    ::testing::Values(EscapeDelayCase{nullptr, 25}, EscapeDelayCase{"", 25}, EscapeDelayCase{"200", 200},
+                      EscapeDelayCase{"0", 0}, EscapeDelayCase{"1000", 1000}, EscapeDelayCase{"0x20", 32},
+                      EscapeDelayCase{"040", 32}, EscapeDelayCase{"-5", 25}, EscapeDelayCase{"abc", 25},
+                      EscapeDelayCase{"20ms", 25}, EscapeDelayCase{"2.5", 25},
+                      EscapeDelayCase{"99999999999999999999", 25}, EscapeDelayCase{"4294967296", 25}));
+
+TEST(NoColour, IsWantedWhenSetAndNotEmpty) {
+    EXPECT_FALSE(noColourWanted(nullptr));
+    EXPECT_FALSE(noColourWanted(""));
+    EXPECT_TRUE(noColourWanted("1"));
+    EXPECT_TRUE(noColourWanted("0"));  // any value counts, "0" too
+    EXPECT_TRUE(noColourWanted("no"));
+}
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Every SGR sequence in the output that sets or resets a colour.
+std::vector<std::string> colourSequences(const std::string& output) {
+    std::vector<std::string> found;
+    for (size_t at = output.find("\x1b["); at != std::string::npos; at = output.find("\x1b[", at + 1)) {
+        size_t end = at + 2;
+        while (end < output.size() && (std::isdigit(static_cast<unsigned char>(output[end])) || output[end] == ';')) {
+            ++end;
+        }
+        if (end >= output.size() || output[end] != 'm') continue;
+        std::string parameters = output.substr(at + 2, end - at - 2);
+        std::stringstream codes(parameters);
+        std::string code;
+        while (std::getline(codes, code, ';')) {
+            const int value = code.empty() ? 0 : std::stoi(code);
+            if ((value >= 30 && value <= 49) || (value >= 90 && value <= 107)) {
+                found.push_back(parameters);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+TEST_F(PtyTerminalTest, NoColourDrawsNormalBoldAndReverseOnTheTerminalsOwnColours) {
+    ScopedEnv noColour("NO_COLOR", "1");
+    open("xterm-256color");
+    TextScreen screen = screenWith("BRIGHT", 1, 0x0A);
+    screen.setCell(2, 1, 'G', 0x02);
+    screen.setCell(3, 1, 'R', 0x70);  // black on grey: reverse, as on a monochrome screen
+    terminal_->present(screen, CursorView{1, 1, true});
+    std::string drawn = takeOutput();
+    EXPECT_NE(drawn.find("BRIGHT"), std::string::npos);
+    EXPECT_EQ(colourSequences(drawn), std::vector<std::string>{}) << testing::PrintToString(drawn);
+    EXPECT_TRUE(hasBold(drawn)) << testing::PrintToString(drawn);
+    EXPECT_TRUE(drawn.find("\x1b[7m") != std::string::npos || drawn.find("\x1b[0;7m") != std::string::npos)
+        << testing::PrintToString(drawn);
+}
+
+TEST_F(PtyTerminalTest, WithColourTheSameScreenSendsColours) {
+    ScopedEnv noColour("NO_COLOR", "");  // empty: colour as usual
+    open("xterm-256color");
+    terminal_->present(screenWith("BRIGHT", 1, 0x0A), CursorView{1, 1, true});
+    EXPECT_NE(colourSequences(takeOutput()), std::vector<std::string>{});
+}
+
+struct SplitArrowCase {
+    const char* escapeDelay;  // nullptr: unset
+    std::vector<Key> keys;
+};
+
+class SplitArrow : public PtyTerminalTest, public ::testing::WithParamInterface<SplitArrowCase> {};
+
+// An Up arrow whose ESC arrives 60 ms before the rest, as over a slow link.
+TEST_P(SplitArrow, DecodesByTheEscapeDelay) {
+    ScopedEnv delay("ESCDELAY", GetParam().escapeDelay);
+    open("xterm-256color");
+    takeOutput();
+    // Typed while the terminal reads, so the gap is seen as it happens.
+    std::thread typist([this] {
+        std::this_thread::sleep_for(20ms);
+        type("\x1b");
+        std::this_thread::sleep_for(60ms);
+        type("[A");
+    });
+    std::vector<Key> got;
+    RawKey key;
+    while (got.size() < GetParam().keys.size() && terminal_->next(key, true) == PollResult::key) {
+        got.emplace_back(key.code, key.numLockCode);
+    }
+    typist.join();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(terminal_->next(key, false), PollResult::none);
+    EXPECT_EQ(got, GetParam().keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Delays, SplitArrow,
+    ::testing::Values(SplitArrowCase{"200", {plain(kUp)}},
+                      // 25 ms by default: the ESC has gone alone before the rest comes.
+                      SplitArrowCase{nullptr, {plain(kEsc), plain('['), plain('A')}},
+                      SplitArrowCase{"bad", {plain(kEsc), plain('['), plain('A')}}));
 
 TEST(TerminalStandardOutputTest, IsTheTerminalOnlyWhenStandardOutputIsThatTty) {
     int master = -1;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 
+#include "e2e/editor_workspace.h"
 #include "e2e/tmux_session.h"
 
 namespace {
@@ -326,6 +327,109 @@ TEST_F(TerminalSignalE2eTest, RedirectedStandardOutputStillDrawsOnTheTerminal) {
     ASSERT_EQ(tmux.waitForExit(), std::optional<int>(0));
     expectRestored();
     EXPECT_EQ(e2e::readWholeFile(out), "") << "no screen bytes in the redirected output";
+}
+
+// --- NO_COLOR and ESCDELAY ---
+
+// The SGR sequences of a `capture-pane -e` text that set a colour
+// (foreground, background, 256 or direct colours). 39 and 49, the
+// terminal's own colours, are what tmux writes after a reset anyway.
+std::vector<std::string> colourParameters(const std::string& captured) {
+    std::vector<std::string> found;
+    for (size_t at = captured.find("\x1b["); at != std::string::npos; at = captured.find("\x1b[", at + 1)) {
+        size_t end = at + 2;
+        while (end < captured.size() && (std::isdigit(static_cast<unsigned char>(captured[end])) || captured[end] == ';' ||
+                                          captured[end] == ':')) {
+            ++end;
+        }
+        if (end >= captured.size() || captured[end] != 'm') continue;
+        std::string parameters = captured.substr(at + 2, end - at - 2);
+        std::istringstream codes(parameters);
+        std::string code;
+        while (std::getline(codes, code, ';')) {
+            const int value = std::atoi(code.c_str());
+            if (value != 39 && value != 49 && ((value >= 30 && value <= 48) || (value >= 90 && value <= 107))) {
+                found.push_back(parameters);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+class NoColourE2eTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+        if (!haveTerminfo(GetParam())) GTEST_SKIP() << "no terminfo entry for " << GetParam();
+    }
+};
+
+TEST_P(NoColourE2eTest, TheEditorDrawsNoColourCodesButKeepsBold) {
+    for (const char* noColour : {"1", ""}) {
+        SCOPED_TRACE(std::string("NO_COLOR=") + noColour);
+        e2e::EditorWorkspace work;
+        std::map<std::string, std::string> env = work.env(GetParam());
+        env["NO_COLOR"] = noColour;
+        e2e::TmuxSession tmux;
+        ASSERT_TRUE(tmux.start(e2e::shellQuote(e2e::kWordkeep), work.dir.string(), env));
+        ASSERT_TRUE(tmux.waitFor("Type number of the word list")) << tmux.screenText();
+        const std::string title = tmux.captureWithAttributes();
+        tmux.sendText("5");
+        tmux.sendKeys({"Enter"});
+        ASSERT_TRUE(tmux.waitFor("File name: 5LETTER.LST")) << tmux.screenText();
+        tmux.sendText("house");
+        ASSERT_TRUE(tmux.waitFor("Total words= 2")) << tmux.screenText();
+        tmux.sendKeys({"F1"});
+        ASSERT_TRUE(tmux.waitFor("ALT")) << tmux.screenText();
+        const std::string help = tmux.captureWithAttributes();
+        tmux.sendKeys({"Escape"});
+        ASSERT_TRUE(tmux.waitFor("Total words= 2")) << tmux.screenText();
+        const std::string editing = tmux.captureWithAttributes();
+        if (*noColour) {
+            EXPECT_EQ(colourParameters(title), std::vector<std::string>{}) << title;
+            EXPECT_EQ(colourParameters(editing), std::vector<std::string>{}) << editing;
+            EXPECT_EQ(colourParameters(help), std::vector<std::string>{}) << help;
+            // The banner's light blue is bright: bold.
+            EXPECT_NE(title.find("\x1b[1m"), std::string::npos) << title;
+        } else {
+            EXPECT_NE(colourParameters(title), std::vector<std::string>{});
+            EXPECT_NE(colourParameters(editing), std::vector<std::string>{});
+        }
+        // The same words either way.
+        EXPECT_EQ(tmux.row(1).substr(0, 5), "HOUSE");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, NoColourE2eTest, ::testing::Values("tmux-256color", "xterm-256color", "linux"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             std::string name = param.param;
+                             for (char& ch : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             }
+                             return name;
+                         });
+
+// An arrow key whose ESC comes 60 ms before the rest (a slow link).
+TEST_F(TerminalSignalE2eTest, ALongerEscDelayJoinsASplitArrowKey) {
+    struct Case {
+        const char* escapeDelay;  // nullptr: unset
+        std::vector<std::string> keys;
+    };
+    for (const Case& c : {Case{"200", {keyLine(0x4800)}}, Case{nullptr, {keyLine(27), keyLine('['), keyLine('A')}}}) {
+        SCOPED_TRACE(c.escapeDelay ? c.escapeDelay : "unset");
+        e2e::TmuxSession session;
+        KeyEcho keys{session};
+        std::map<std::string, std::string> env;
+        if (c.escapeDelay) env["ESCDELAY"] = c.escapeDelay;
+        ASSERT_TRUE(keys.start("tmux-256color", 80, 25, "", env));
+        ASSERT_TRUE(keys.waitReady()) << session.screenText();
+        session.sendKeys({"Escape"}, 60ms);
+        session.sendText("[A");
+        ASSERT_TRUE(keys.waitForKeys(c.keys.size()));
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(keys.keys(), c.keys);
+    }
 }
 
 }  // namespace
