@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/io.h"
+#include "wordlist/file_identity.h"
 #include "wordlist/find_word.h"
 #include "editor/undo_state.h"
 #include "editor/word_counts.h"
@@ -49,6 +50,13 @@ struct EditorState {
     bool loadFailed = false;
     std::string lastStoreMessage;  // the load's last line on standard output
     std::string openNotice;        // shown in the message area when the list comes on screen
+    // The list file as it was loaded or last saved, to tell whether another
+    // program has written or replaced it since.
+    std::string onDiskPath;        // where that load or save went
+    std::string onDiskLinkedPath;  // where its links led then
+    wordlist::FileIdentity onDisk;
+    bool changeTold = false;       // the user was told; the next save goes ahead
+    int saveModeError = 0;         // the last save could not keep the list's mode (errno)
 
     // Per-key guards, reset at every dispatch.
     PendingAction pendingAction = PendingAction::typeKey;
@@ -128,6 +136,8 @@ RunResult runWordkeep(Editor& ed);
 void showTitleScreen(Editor& ed);
 void returnToListSelection(Editor& ed);
 extern const char* const kNoticeLine;
+// Shown when the list opens while another program holds its lock.
+extern const char* const kListInUse;
 
 // word store
 bool loadWordList(Editor& ed);  // true when the list was read
@@ -212,6 +222,10 @@ extern const char* const kLimitReached;
 void saveWordList(Editor& ed);
 void writeListFile(Editor& ed);
 Flow saveQuestion(Editor& ed);
+// At F3 and F4: when the list on disk is no longer the one loaded or last
+// saved, and the user has not been told, says so and gives true: the key
+// saves nothing; pressed again, it saves.
+bool holdSaveOfChangedList(Editor& ed);
 void askSaveQuestion(Editor& ed);
 
 // undo and redo; the store's change functions and the save's cut record

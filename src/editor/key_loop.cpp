@@ -66,12 +66,14 @@ Flow escKey(Editor& ed) {
 }
 
 Flow saveAndQuit(Editor& ed) {
+    if (holdSaveOfChangedList(ed)) return Flow::status;
     saveWordList(ed);
     if (ed.st.endDuplicateBlanked) return retryFrom(ed, 12);
     return Flow::closeList;
 }
 
 Flow saveAndResume(Editor& ed) {
+    if (holdSaveOfChangedList(ed)) return Flow::status;
     saveWordList(ed);
     return Flow::status;
 }

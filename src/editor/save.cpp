@@ -9,12 +9,16 @@
 #include "editor/emergency_save.h"
 #include "platform/dos_error.h"
 #include "platform/drives.h"
+#include "wordlist/file_identity.h"
 #include "wordlist/safe_save.h"
 
 namespace editor {
 namespace {
 
 const std::string kEnterSymbol = "\x11\xD9";
+constexpr const char* kChangedF3 = "Changed on disk! F3 again saves.";
+constexpr const char* kChangedF4 = "Changed on disk! F4 again saves.";
+constexpr const char* kChangedY = "Changed on disk! Y again saves.";
 constexpr const char* kSaveQuestion = "Save changes (Yes / No)? ";
 
 // After a cut the page and the cursor come back within the list, as the
@@ -52,10 +56,21 @@ void writeListFile(Editor& ed) {
     if (st.saveTarget.size() > 2 && st.saveTarget[1] == ':') platform::prepareDrive(st.saveTarget[0]);
     const auto bytes = static_cast<uint16_t>(storeBytes(st));
     wordlist::SaveOutcome outcome;
+    wordlist::SaveOptions options;
+    // Never through a link that has taken the list's place since it was
+    // read: into the list's own name instead.
+    if (path == st.onDiskPath) options.linksLedTo = st.onDiskLinkedPath;
     {
         // A hangup or kill that arrives now waits until the file is down.
         console::SignalHold hold;
-        outcome = wordlist::replaceFile(path, st.storeBlock.data(), bytes);
+        outcome = wordlist::replaceFile(path, st.storeBlock.data(), bytes, options);
+    }
+    st.saveModeError = outcome.modeError;
+    if (outcome.ok()) {
+        st.onDiskPath = path;
+        st.onDiskLinkedPath = wordlist::linkedPath(path);
+        st.onDisk = wordlist::identifyFile(path);
+        st.changeTold = false;
     }
     if (outcome.createError != 0) {
         std::string zeroTerminated = st.saveTarget + '\0';
@@ -93,8 +108,38 @@ void saveWordList(Editor& ed) {
         if (st.saveFailures == 0) break;
         askForDriveA(ed);
     }
-    writeMessage(ed, st.listFileName + " saved.                  ", false);
+    // A list that could not keep its mode is readable by its owner alone.
+    writeMessage(ed, st.listFileName + (st.saveModeError ? " saved, but mode 0600!   " : " saved.                  "),
+                 false);
 }
+
+bool holdSaveOfChangedList(Editor& ed) {
+    EditorState& st = ed.st;
+    const std::string path = platform::hostPath(st.saveTarget);
+    // A first save to a new place (drive A) has nothing to compare with.
+    if (st.changeTold || path != st.onDiskPath || wordlist::identifyFile(path) == st.onDisk) return false;
+    st.changeTold = true;
+    writeMessage(ed, st.keyCode == console::keys::kF3 ? kChangedF3 : st.keyCode == console::keys::kF4 ? kChangedF4 : kChangedY,
+                 false);
+    return true;
+}
+
+namespace {
+
+// The question's Y finds the list changed on disk: said in the question's
+// colour, and the question waits for its answer again.
+bool holdSaveOfChangedListAtQuestion(Editor& ed) {
+    const uint16_t key = ed.st.keyCode;
+    ed.st.keyCode = 'Y';
+    ed.io.console.setColour(10, 0);
+    const bool held = holdSaveOfChangedList(ed);
+    ed.io.console.setColour(2, 0);
+    ed.st.keyCode = key;
+    if (held) placeCursor(ed);
+    return held;
+}
+
+}  // namespace
 
 void askSaveQuestion(Editor& ed) {
     console::Console& con = ed.io.console;
@@ -123,6 +168,7 @@ Flow saveQuestion(Editor& ed) {
                 continue;
             }
         }
+        if (!st.changeTold && holdSaveOfChangedListAtQuestion(ed)) continue;
         for (;;) {
             saveWordList(ed);
             if (!st.endDuplicateBlanked) break;

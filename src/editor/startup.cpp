@@ -11,11 +11,14 @@
 
 #include "console/banner.h"
 #include "editor/editor.h"
+#include "platform/drives.h"
 #include "platform/free_space.h"
+#include "wordlist/list_lock.h"
 
 namespace editor {
 
 const char* const kNoticeLine = "Word lists 2LETTER.LST to 30LETTER.LST in the current folder";
+const char* const kListInUse = "Another program has this list open.";
 
 namespace {
 
@@ -87,7 +90,7 @@ bool prepareListFile(Editor& ed, std::string& errorText) {
 enum class Selection { leave, edit, fail };
 
 // The list prompt, until a list is loaded or the user leaves.
-Selection selectWordList(Editor& ed, std::string& errorText) {
+Selection selectWordList(Editor& ed, std::string& errorText, wordlist::ListLock& lock) {
     console::Console& con = ed.io.console;
     EditorState& st = ed.st;
     con.locate(11, 1);
@@ -121,8 +124,16 @@ Selection selectWordList(Editor& ed, std::string& errorText) {
         }
         st.wordLength = static_cast<uint16_t>(length);
         st.saveTarget = st.listFileName;
+        // One writer at a time: held while the list is open. Held by another
+        // program, the list opens all the same; the save's check of the
+        // file on disk then catches what that program wrote.
+        const bool inUse = lock.take(platform::hostPath(st.listFileName)) == wordlist::ListLock::Result::held;
         if (!prepareListFile(ed, errorText)) return Selection::fail;
-        if (loadWordList(ed)) return Selection::edit;
+        if (loadWordList(ed)) {
+            if (inUse && st.openNotice.empty()) st.openNotice = kListInUse;
+            return Selection::edit;
+        }
+        lock.release();
         // A failed load shows no words: its message stays readable on the
         // screen (also when standard output goes elsewhere) and the prompt
         // follows below it.
@@ -162,15 +173,17 @@ RunResult runWordkeep(Editor& ed) {
         }
         returnToListSelection(ed);
     }
+    wordlist::ListLock lock;
     for (;;) {
         std::string errorText;
-        Selection selection = selectWordList(ed, errorText);
+        Selection selection = selectWordList(ed, errorText, lock);
         if (selection == Selection::leave) {
             console::leaveToDos(ed.io);
             return {};
         }
         if (selection == Selection::fail) return {1, errorText};
         editList(ed);
+        lock.release();
         returnToListSelection(ed);
     }
 }

@@ -10,6 +10,7 @@
 
 #include "editor/editor.h"
 #include "platform/dos_error.h"
+#include "platform/drives.h"
 #include "wordlist/safe_save.h"
 
 namespace editor {
@@ -130,6 +131,13 @@ bool loadWordList(Editor& ed) {
         report(ed, name + " file read error\n\r");
         return false;
     }
+    // What is on disk now is what the editor holds: a later save checks it
+    // is still so.
+    struct stat loaded {};
+    st.onDisk = ::fstat(fd, &loaded) == 0 ? wordlist::identityOf(loaded) : wordlist::FileIdentity{};
+    st.onDiskPath = platform::hostPath(st.listFileName);
+    st.onDiskLinkedPath = wordlist::linkedPath(st.onDiskPath);
+    st.changeTold = false;
     report(ed, name + " loaded\n\r");
     ::close(fd);
     return true;

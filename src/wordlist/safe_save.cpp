@@ -26,6 +26,7 @@ constexpr std::string_view kTemporaryPrefix = ".gridfill-save-";
 struct Target {
     std::string path;       // the file itself, symlinks followed
     std::string directory;  // where the temporary file goes, so rename stays in one file system
+    bool replaceLink = false;  // path is a name whose link, if any, is replaced rather than followed
     bool exists = false;
     struct stat status {};
 };
@@ -74,15 +75,20 @@ int checkTarget(Target& target) {
     }
     if (!S_ISDIR(dir.st_mode)) return platform::kDosPathNotFound;
 
-    if (lstat(target.path.c_str(), &target.status) == 0) {
+    const bool found = lstat(target.path.c_str(), &target.status) == 0;
+    const int lookupError = errno;
+    if (found && target.replaceLink && S_ISLNK(target.status.st_mode)) {
+        // A link where the list was: replaced like a missing file, never followed.
+        target.status = {};
+    } else if (found) {
         target.exists = true;
         // Root may write anything, so the mode bits are what make a list read-only.
         if (!S_ISREG(target.status.st_mode) || !hasAnyWriteBit(target.status.st_mode)) {
             return platform::kDosAccessDenied;
         }
         if (access(target.path.c_str(), W_OK) != 0) return platform::dosErrorFromErrno(errno);
-    } else if (errno != ENOENT) {
-        return errno == ENOTDIR ? platform::kDosPathNotFound : platform::dosErrorFromErrno(errno);
+    } else if (lookupError != ENOENT) {
+        return lookupError == ENOTDIR ? platform::kDosPathNotFound : platform::dosErrorFromErrno(lookupError);
     }
     const bool inPlace = target.exists && target.status.st_nlink > 1;
     if (!inPlace && access(target.directory.c_str(), W_OK | X_OK) != 0) {
@@ -357,9 +363,16 @@ std::optional<Target> resolve(const std::string& hostPath) {
 
 }  // namespace
 
-SaveOutcome replaceFile(const std::string& hostPath, const void* data, size_t size) {
+SaveOutcome replaceFile(const std::string& hostPath, const void* data, size_t size, const SaveOptions& options) {
     FileSizeSignalIgnored fileSizeSignalIgnored;
     std::optional<Target> resolved = resolve(hostPath);
+    if (!options.linksLedTo.empty() && (!resolved || resolved->path != options.linksLedTo)) {
+        Target name;
+        name.path = hostPath;
+        name.directory = directoryOf(hostPath);
+        name.replaceLink = true;
+        resolved = name;
+    }
     if (!resolved) return createRefused(ELOOP);
     Target& target = *resolved;
 
@@ -371,6 +384,11 @@ SaveOutcome replaceFile(const std::string& hostPath, const void* data, size_t si
     const char* bytes = static_cast<const char*>(data);
     if (target.exists && target.status.st_nlink > 1) return rewriteInPlace(target, bytes, size);
     return replaceThroughTemporary(target, bytes, size);
+}
+
+std::string linkedPath(const std::string& hostPath) {
+    const std::optional<Target> target = resolve(hostPath);
+    return target ? target->path : hostPath;
 }
 
 std::string sideCopyPath(const std::string& hostPath) {

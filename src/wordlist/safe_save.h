@@ -26,9 +26,20 @@ struct SaveOutcome {
     bool ok() const { return createError == 0 && !writeFailed; }
 };
 
+struct SaveOptions {
+    // Where hostPath's links led when the list was read (linkedPath). A save
+    // follows them only while they still lead there: a link that has since
+    // replaced the list, or been pointed elsewhere, is itself replaced by
+    // the list, so that no other file is ever written.
+    std::string linksLedTo;
+};
+
 // Replaces the file at hostPath with exactly `size` bytes, such that the file on disk is
 // always either the old one or the new one, never damaged.
-SaveOutcome replaceFile(const std::string& hostPath, const void* data, size_t size);
+SaveOutcome replaceFile(const std::string& hostPath, const void* data, size_t size, const SaveOptions& options = {});
+
+// The file a save of hostPath writes: hostPath with its links followed.
+std::string linkedPath(const std::string& hostPath);
 
 // Where a save of hostPath keeps its side copy while it rewrites a linked
 // file in place.

@@ -3,9 +3,14 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <fcntl.h>
+
+#include <functional>
+#include <memory>
 #include <set>
 
 #include "editor_harness.h"
+#include "wordlist/list_lock.h"
 #include "wordlist/safe_save.h"
 
 namespace editor::testing {
@@ -211,6 +216,174 @@ TEST(Save, LinkedListSavedInPlaceLeavesNoSideCopy) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename().string());
     EXPECT_EQ(names.count(".5LETTER.LST.gridfill-pending"), 0u);
+}
+
+// --- The list changed under the editor ---
+
+// Runs `change` when the editor waits for its `nth` key (1 and 2: the "3"
+// and ENTER of the list prompt; 3: the first key in the list).
+void atKey(EditorHarness& h, int nth, std::function<void()> change) {
+    auto waits = std::make_shared<int>(0);
+    h.io.keyboard.setBeforeWait([waits, nth, change] {
+        if (++*waits == nth) change();
+    });
+}
+
+void replaceByRename(const std::string& name, const std::string& bytes) {
+    writeFile(name + ".new", bytes);
+    fs::rename(name + ".new", name);
+}
+
+TEST(ChangedOnDisk, TheFirstSaveSaysSoAndTheSecondSaves) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* theirs;  // the file as the other program left it
+    };
+    const std::vector<Case> cases = {
+        {"replaced by another file", [] { replaceByRename("3LETTER.LST", "EMUFOXGNU"); }, "EMUFOXGNU"},
+        {"written in place, longer", [] { std::ofstream("3LETTER.LST", std::ios::app) << "GNU"; }, "CATDOGGNU"},
+        {"written in place, same size", [] {
+             std::fstream f("3LETTER.LST", std::ios::in | std::ios::out | std::ios::binary);
+             f << "EMU";
+         }, "EMUDOG"},
+        {"only its time changed", [] {
+             const timespec times[2] = {{0, UTIME_OMIT}, {1000000, 0}};
+             ::utimensat(AT_FDCWD, "3LETTER.LST", times, 0);
+         }, "CATDOG"},
+        {"removed", [] { fs::remove("3LETTER.LST"); }, "(none)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s(3, "CATDOG");
+        atKey(s, 3, c.change);  // after the first key of the edit
+        s.press({keys::kDown, keys::kF4});
+        s.run();
+        EXPECT_EQ(s.message(), padded("Changed on disk! F4 again saves.", 39));
+        // The first F4 wrote nothing: the other program's file is as it left it.
+        EXPECT_EQ(fs::exists("3LETTER.LST") ? readFile("3LETTER.LST") : "(none)", c.theirs);
+        struct stat info {};
+        if (c.theirs == std::string("CATDOG") && ::stat("3LETTER.LST", &info) == 0) {
+            EXPECT_EQ(info.st_mtim.tv_sec, 1000000);
+        }
+
+        Session again(3, "CATDOG");
+        atKey(again, 3, c.change);
+        again.press({keys::kDown, keys::kF4, keys::kF4});
+        again.run();
+        EXPECT_EQ(again.message(), padded("3LETTER.LST saved.", 39));
+        EXPECT_EQ(readFile("3LETTER.LST"), "CATDOG");
+    }
+}
+
+TEST(ChangedOnDisk, UnchangedListsAndOwnSavesSaveAtOnce) {
+    Session s(3, "CATDOG");
+    s.press({keys::kF4, keys::kDown, 'E', 'M', 'U', keys::kUp, keys::kF4});
+    s.run();
+    EXPECT_EQ(s.message(), padded("3LETTER.LST saved.", 39));
+    EXPECT_EQ(readFile("3LETTER.LST"), "CATEMU");
+}
+
+TEST(ChangedOnDisk, F3StaysInTheListUntilPressedAgain) {
+    Session s(3, "CATDOG");
+    atKey(s, 3, [] { replaceByRename("3LETTER.LST", "EMUFOX"); });
+    s.press({keys::kF3});
+    s.run();
+    EXPECT_EQ(s.message(), padded("Changed on disk! F3 again saves.", 39));
+    EXPECT_EQ(readFile("3LETTER.LST"), "EMUFOX");
+    EXPECT_EQ(s.word(1), "CAT");  // still editing
+
+    Session again(3, "CATDOG");
+    atKey(again, 3, [] { replaceByRename("3LETTER.LST", "EMUFOX"); });
+    again.press({keys::kF3, keys::kF3});
+    again.run();
+    EXPECT_EQ(readFile("3LETTER.LST"), "CATDOG");
+    EXPECT_EQ(again.row(11, 1, 4), "Type");
+}
+
+TEST(ChangedOnDisk, TheQuestionsYesAsksForASecondYes) {
+    for (const bool second : {false, true}) {
+        SCOPED_TRACE(second);
+        Session s(3, "CATDOG");
+        atKey(s, 3, [] { replaceByRename("3LETTER.LST", "EMUFOX"); });
+        s.press({keys::kEsc, 'y'});
+        if (second) s.press({'y'});
+        s.run();
+        if (second) {
+            EXPECT_EQ(readFile("3LETTER.LST"), "CATDOG");
+            EXPECT_EQ(s.row(11, 1, 4), "Type");
+        } else {
+            EXPECT_EQ(s.row(1, 32, 62), "Changed on disk! Y again saves.");
+            EXPECT_EQ(s.io.screen.attribute(1, 32), 0x0A);
+            EXPECT_EQ(readFile("3LETTER.LST"), "EMUFOX");
+        }
+    }
+}
+
+// A link put in the list's place while it was open leads to another file;
+// the save writes the list's own name and leaves that file alone.
+TEST(ChangedOnDisk, ASymlinkThatReplacedTheListIsNotWrittenThrough) {
+    Session s(3, "CATDOG");
+    writeFile("precious.txt", "not a list");
+    atKey(s, 3, [] {
+        fs::remove("3LETTER.LST");
+        fs::create_symlink("precious.txt", "3LETTER.LST");
+    });
+    s.press({keys::kF4, keys::kF4});
+    s.run();
+    EXPECT_EQ(readFile("precious.txt"), "not a list");
+    EXPECT_FALSE(fs::is_symlink("3LETTER.LST"));
+    EXPECT_EQ(readFile("3LETTER.LST"), "CATDOG");
+}
+
+// A list that was a link when opened is saved through it, as before.
+TEST(ChangedOnDisk, AListOpenedThroughALinkIsSavedThroughIt) {
+    EditorHarness h;
+    fs::create_directory("real");
+    writeFile("real/3LETTER.LST", "CATDOG");
+    fs::create_symlink("real/3LETTER.LST", "3LETTER.LST");
+    h.open(3);
+    h.press({keys::kDown, 'E', 'M', 'U', keys::kUp, keys::kF4, keys::kF4});
+    h.run();
+    EXPECT_EQ(h.message(), padded("3LETTER.LST saved.", 39));
+    EXPECT_TRUE(fs::is_symlink("3LETTER.LST"));
+    EXPECT_EQ(readFile("real/3LETTER.LST"), "CATEMU");
+}
+
+TEST(EditorListLock, HeldWhileTheListIsOpenAndReleasedWhenClosed) {
+    Session s(3, "CATDOG");
+    wordlist::ListLock::Result whileOpen{};
+    wordlist::ListLock::Result afterClose{};
+    atKey(s, 3, [&] {
+        wordlist::ListLock other;
+        whileOpen = other.take("3LETTER.LST");
+    });
+    s.press({keys::kEsc, 'n'});
+    s.run();
+    wordlist::ListLock other;
+    afterClose = other.take("3LETTER.LST");
+    EXPECT_EQ(whileOpen, wordlist::ListLock::Result::held);
+    EXPECT_EQ(afterClose, wordlist::ListLock::Result::taken);
+}
+
+TEST(EditorListLock, AListHeldElsewhereOpensWithANotice) {
+    EditorHarness h;
+    writeFile("3LETTER.LST", "CATDOG");
+    wordlist::ListLock other;
+    ASSERT_EQ(other.take("3LETTER.LST"), wordlist::ListLock::Result::taken);
+    h.open(3);
+    h.run();
+    EXPECT_EQ(h.message(), padded(kListInUse, 39));
+    EXPECT_EQ(h.store(), "CATDOG");
+}
+
+TEST(Save, RemovesTemporaryFilesOfAKilledSave) {
+    Session s(3, "CATDOG");
+    writeFile(".gridfill-save-k1LL3d", "CATDOGEMU");
+    s.press({keys::kF4});
+    s.run();
+    EXPECT_FALSE(fs::exists(".gridfill-save-k1LL3d"));
+    EXPECT_EQ(readFile("3LETTER.LST"), "CATDOG");
 }
 
 }  // namespace
