@@ -56,7 +56,8 @@ struct Staging {
 std::set<std::string> expectedFiles(const std::string& prefix) {
     const std::string p = fs::path(prefix).relative_path().string();
     return {p + "/bin/wordkeep", p + "/bin/gridfill-lists", p + "/libexec/gridfill/install",
-            p + "/share/man/man1/wordkeep.1", p + "/share/man/man1/gridfill-install.1"};
+            p + "/share/man/man1/wordkeep.1", p + "/share/man/man1/gridfill-install.1",
+            p + "/share/man/man1/gridfill-lists.1"};
 }
 
 void expectLayout(const Staging& stage, const std::string& prefix) {
@@ -74,7 +75,7 @@ void expectLayout(const Staging& stage, const std::string& prefix) {
         EXPECT_EQ(access((top / program.installed).c_str(), X_OK), 0);
         EXPECT_EQ(e2e::readWholeFile(top / program.installed), e2e::readWholeFile(kBuildDir / "bin" / program.built));
     }
-    for (const char* page : {"wordkeep.1", "gridfill-install.1"}) {
+    for (const char* page : {"wordkeep.1", "gridfill-install.1", "gridfill-lists.1"}) {
         EXPECT_EQ(e2e::readWholeFile(top / "share/man/man1" / page), e2e::readWholeFile(sourceDir() / "doc" / page))
             << page;
     }
@@ -171,6 +172,36 @@ TEST(ManualPage, TheInstallersPageRendersAndTellsHowToRunIt) {
         EXPECT_NE(text.find(piece), std::string::npos) << piece;
     }
     const e2e::CommandResult where = e2e::runCommand({"man", "-M", manDir.string(), "-w", "gridfill-install"});
+    EXPECT_EQ(where.status, 0);
+    EXPECT_EQ(where.output, page.string() + "\n");
+}
+
+TEST(ManualPage, TheListToolsPageRendersEveryCommandAndExitStatus) {
+    if (!have("man") || !have("cmake")) GTEST_SKIP() << "man or cmake is not installed";
+    Staging stage;
+    ASSERT_FALSE(stage.root.empty());
+    ASSERT_EQ(e2e::runCommand({"env", "DESTDIR=" + stage.root.string(), "cmake", "--install", kBuildDir.string(),
+                               "--prefix", "/usr"})
+                  .status,
+              0);
+    const fs::path manDir = stage.root / "usr/share/man";
+    const fs::path page = manDir / "man1/gridfill-lists.1";
+    const std::string warnings = (stage.root / "warnings.txt").string();
+    const e2e::CommandResult rendered = e2e::runCommand(
+        {"sh", "-c",
+         "LC_ALL=C.UTF-8 MANWIDTH=80 MANPAGER=cat PAGER=cat man --warnings -l " + e2e::shellQuote(page.string()) +
+             " 2> " + e2e::shellQuote(warnings)});
+    ASSERT_EQ(rendered.status, 0) << e2e::readWholeFile(warnings);
+    EXPECT_EQ(e2e::readWholeFile(warnings), "");
+    const std::string& text = rendered.output;
+    EXPECT_EQ(text.rfind("GRIDFILL-LISTS(1)", 0), 0u) << text.substr(0, 200);
+    for (const char* piece : {"NAME\n       gridfill-lists ", "   import\n", "   export\n", "   sort\n",
+                              "   stats\n", "   find\n", "--best", "--exact", "--ascii", "--skip-proper",
+                              "--skip-possessive", "--lengths", "--scores-from", "--only-scored", "--by",
+                              "PATTERNS", "LIST FILES", "EXIT STATUS", "EXAMPLES", "wordkeep(1)"}) {
+        EXPECT_NE(text.find(piece), std::string::npos) << piece;
+    }
+    const e2e::CommandResult where = e2e::runCommand({"man", "-M", manDir.string(), "-w", "gridfill-lists"});
     EXPECT_EQ(where.status, 0);
     EXPECT_EQ(where.output, page.string() + "\n");
 }
