@@ -2,6 +2,7 @@
 // list is cut to the limit, and a failed write asks for a disk in drive A
 // and tries there until it succeeds.
 #include <algorithm>
+#include <array>
 
 #include "console/key_codes.h"
 #include "console/signals.h"
@@ -32,7 +33,7 @@ void bringCursorWithinList(Editor& ed) {
     placeCursor(ed);
 }
 
-void askForDriveA(Editor& ed) {
+void askForDriveA(Editor& ed, const std::array<uint8_t, console::kScreenBytes>& standing) {
     console::Console& con = ed.io.console;
     EditorState& st = ed.st;
     con.bell();
@@ -43,8 +44,11 @@ void askForDriveA(Editor& ed) {
     con.lineInput();
     con.locate(13, 20);
     con.print(std::string(37, ' '));
-    // The failed attempt's messages stand in word columns; the page is
-    // drawn again so no row is read back with them in it.
+    // The failed attempt's messages stand in word columns, and on row 25
+    // their line end scrolled the screen: the edit screen comes back as it
+    // stood, and the page is drawn again so no row is read back with a
+    // message in it.
+    ed.io.screen.bytes = standing;
     drawPage(ed);
 }
 
@@ -102,11 +106,12 @@ void saveWordList(Editor& ed) {
         placeCursor(ed);
         bringCursorWithinList(ed);
     }
+    const std::array<uint8_t, console::kScreenBytes> standing = ed.io.screen.bytes;
     for (;;) {
         st.saveFailures = 0;
         writeListFile(ed);
         if (st.saveFailures == 0) break;
-        askForDriveA(ed);
+        askForDriveA(ed, standing);
     }
     // A list that could not keep its mode is readable by its owner alone.
     writeMessage(ed, st.listFileName + (st.saveModeError ? " saved, but mode 0600!   " : " saved.                  "),

@@ -386,5 +386,33 @@ TEST(Save, RemovesTemporaryFilesOfAKilledSave) {
     EXPECT_EQ(readFile("3LETTER.LST"), "CATDOG");
 }
 
+// The failed create's message ends its line on row 25 and scrolls the
+// screen; once the drive-A prompt is answered the edit screen is back as it
+// stood.
+TEST(Save, AFailedSaveOnRow25LeavesTheEditScreenAsItStood) {
+    std::string list;
+    for (int i = 0; i < 40; ++i) list += std::string(6, 'A') + static_cast<char>('A' + i / 26) + static_cast<char>('A' + i % 26);
+    Session s(8, list);
+    s.out = console::CapturedOutput(true);  // the messages reach the screen, as on a terminal
+    ::chmod("8LETTER.LST", 0444);
+    console::TextScreen before;
+    atKey(s, 4, [&] { before = s.io.screen; });  // at the F4, after End
+    s.press({keys::kEnd, keys::kF4});
+    s.type("\r");
+    s.run();
+    EXPECT_EQ(s.display.bells, 1);
+    EXPECT_EQ(readFile((s.dir.path() / "drive_a" / "8LETTER.LST").string()), list);
+    for (int row = 1; row <= 25; ++row) {
+        SCOPED_TRACE(row);
+        if (row == 1) {
+            EXPECT_EQ(s.row(1, 1, 31), before.rowText(1, 1, 31));
+            EXPECT_EQ(s.row(1, 71, 80), before.rowText(1, 71, 80));
+        } else {
+            EXPECT_EQ(s.row(row), before.rowText(row, 1, 80));
+        }
+    }
+    EXPECT_EQ(s.ed.st.cursorRow, 25);
+}
+
 }  // namespace
 }  // namespace editor::testing
