@@ -13,6 +13,7 @@
 
 #include "e2e/editor_workspace.h"
 #include "e2e/tmux_session.h"
+#include "e2e/without_terminal.h"
 
 namespace {
 
@@ -156,6 +157,139 @@ TEST(Reliability, AKillSavesWhatF4WouldWrite) {
         EXPECT_EQ(saved, c.saved);
         EXPECT_EQ(endOfRun(c, false), saved);
     }
+}
+
+// --- Changes made under the editor ---
+
+// Opens 3LETTER.LST in a new editor and waits for the edit screen.
+void openList(TmuxSession& tmux, const Workspace& ws, const std::string& command = kWordkeep) {
+    ASSERT_TRUE(tmux.start(command, ws.dir.string(), ws.env()));
+    ASSERT_TRUE(tmux.waitFor("Type number"));
+    tmux.sendKeys({"3", "Enter"});
+    ASSERT_TRUE(tmux.waitFor("Total words=")) << tmux.screenText();
+}
+
+// Two editors on one list: the second is told the list is open elsewhere;
+// the first, saving after the second, is told the list changed and saves
+// only when F4 is pressed again.
+TEST(Reliability, TwoEditorsOnOneListNeitherLosesWordsSilently) {
+    Workspace ws;
+    ws.write("3LETTER.LST", "CATDOG");
+    TmuxSession first;
+    openList(first, ws);
+    TmuxSession second;
+    openList(second, ws);
+    EXPECT_TRUE(second.waitFor("Another program has this list open.")) << second.screenText();
+    second.sendKeys({"C-End", "e", "m", "u", "Up", "F4"});
+    ASSERT_TRUE(second.waitFor("3LETTER.LST saved.")) << second.screenText();
+    EXPECT_EQ(ws.read("3LETTER.LST"), "CATDOGEMU");
+
+    first.sendKeys({"C-End", "f", "o", "x", "Up", "F4"});
+    ASSERT_TRUE(first.waitFor("Changed on disk! F4 again saves.")) << first.screenText();
+    EXPECT_EQ(ws.read("3LETTER.LST"), "CATDOGEMU");
+    first.sendKeys({"F4"});
+    ASSERT_TRUE(first.waitFor("3LETTER.LST saved.")) << first.screenText();
+    EXPECT_EQ(ws.read("3LETTER.LST"), "CATDOGFOX");
+}
+
+// gridfill-lists import while the editor has the list open is refused; the
+// editor's save then goes through as usual.
+TEST(Reliability, AnImportWhileTheEditorHasTheListIsRefused) {
+    Workspace ws;
+    ws.write("3LETTER.LST", "CATDOG");
+    ws.write("words.txt", "emu\ngnu\n");
+    TmuxSession tmux;
+    openList(tmux, ws);
+    const e2e::Outcome imported = e2e::runWithoutTerminal(
+        std::string(GRIDFILL_BIN_DIR) + "/gridfill-lists", {"import", "--dir", ws.dir.string(), (ws.dir / "words.txt").string()});
+    EXPECT_EQ(imported.status, 1) << imported.err;
+    EXPECT_NE(imported.err.find("3LETTER.LST"), std::string::npos) << imported.err;
+    EXPECT_EQ(ws.read("3LETTER.LST"), "CATDOG");
+    tmux.sendKeys({"C-End", "f", "o", "x", "Up", "F4"});
+    ASSERT_TRUE(tmux.waitFor("3LETTER.LST saved.")) << tmux.screenText();
+    EXPECT_EQ(ws.read("3LETTER.LST"), "CATDOGFOX");
+}
+
+// The list replaced by a symlink to another file while it is open: F4 says
+// so; F4 again writes the list under its own name and the other file keeps
+// its bytes.
+TEST(Reliability, ASymlinkPutInTheListsPlaceIsNotWrittenThrough) {
+    Workspace ws;
+    ws.write("3LETTER.LST", "CATDOG");
+    ws.write("precious.txt", "someone else's file");
+    TmuxSession tmux;
+    openList(tmux, ws);
+    fs::remove(ws.dir / "3LETTER.LST");
+    fs::create_symlink("precious.txt", ws.dir / "3LETTER.LST");
+    tmux.sendKeys({"F4"});
+    ASSERT_TRUE(tmux.waitFor("Changed on disk! F4 again saves.")) << tmux.screenText();
+    tmux.sendKeys({"F4"});
+    ASSERT_TRUE(tmux.waitFor("3LETTER.LST saved.")) << tmux.screenText();
+    EXPECT_EQ(ws.read("precious.txt"), "someone else's file");
+    EXPECT_FALSE(fs::is_symlink(ws.dir / "3LETTER.LST"));
+    EXPECT_EQ(ws.read("3LETTER.LST"), "CATDOG");
+}
+
+// A save that cannot give the new file the list's mode says so.
+TEST(Reliability, ASaveThatCannotKeepTheModeSaysSo) {
+    if (!haveCommand("strace")) GTEST_SKIP() << "strace is not installed";
+    Workspace ws;
+    ws.write("3LETTER.LST", "CATDOG");
+    ::chmod((ws.dir / "3LETTER.LST").c_str(), 0644);
+    TmuxSession tmux;
+    openList(tmux, ws, "strace -f -o /dev/null -e trace=fchmod -e inject=fchmod:error=EPERM " + kWordkeep);
+    tmux.sendKeys({"F4"});
+    ASSERT_TRUE(tmux.waitFor("3LETTER.LST saved, but mode 0600!")) << tmux.screenText();
+    struct stat info {};
+    ASSERT_EQ(::stat((ws.dir / "3LETTER.LST").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(ws.read("3LETTER.LST"), "CATDOG");
+}
+
+// A kill during the rewrite of a linked list: the next open finishes the
+// save, says so, and both names hold the new list.
+TEST(Reliability, ALinkedListKilledMidSaveIsFinishedAtTheNextOpen) {
+    if (!haveCommand("strace")) GTEST_SKIP() << "strace is not installed";
+    Workspace ws;
+    ws.write("3LETTER.LST", "CATDOGEMUFOX");
+    fs::create_hard_link(ws.dir / "3LETTER.LST", ws.dir / "LINK.LST");
+    {
+        TmuxSession tmux;
+        // The first ftruncate of the save is the in-place one, after the side copy.
+        openList(tmux, ws, "strace -f -o /dev/null -e trace=ftruncate -e inject=ftruncate:signal=SIGKILL " + kWordkeep);
+        tmux.sendKeys({"S-DC", "S-DC", "F4"});
+        ASSERT_TRUE(tmux.waitForExit());
+    }
+    TmuxSession tmux;
+    openList(tmux, ws);
+    EXPECT_TRUE(tmux.waitFor("An interrupted save was completed.")) << tmux.screenText();
+    EXPECT_TRUE(tmux.waitFor("Total words= 2 "));
+    EXPECT_EQ(ws.read("3LETTER.LST"), "EMUFOX");
+    EXPECT_EQ(ws.read("LINK.LST"), "EMUFOX");
+}
+
+// A failed save with the cursor on row 25: once the drive-A prompt is
+// answered the edit screen stands as it did, status panel and title box
+// in their rows.
+TEST(Reliability, AFailedSaveOnRow25LeavesTheScreenAsItStood) {
+    Workspace ws;
+    std::string list;
+    for (int i = 0; i < 40; ++i) list += std::string(1, static_cast<char>('A' + i / 26)) + static_cast<char>('A' + i % 26) + "X";
+    ws.write("3LETTER.LST", list);
+    ::chmod((ws.dir / "3LETTER.LST").c_str(), 0444);
+    TmuxSession tmux;
+    openList(tmux, ws);
+    tmux.sendKeys({"End"});
+    ASSERT_TRUE(tmux.waitFor("Word # = 25 "));
+    const std::vector<std::string> before = tmux.capture();
+    tmux.sendKeys({"F4"});
+    ASSERT_TRUE(tmux.waitFor("Place disk in drive A")) << tmux.screenText();
+    tmux.sendKeys({"Enter"});
+    ASSERT_TRUE(tmux.waitFor("3LETTER.LST saved.")) << tmux.screenText();
+    const std::vector<std::string> after = tmux.capture();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t row = 1; row < after.size(); ++row) EXPECT_EQ(after[row], before[row]) << "row " << row + 1;
+    EXPECT_EQ(ws.read("drive_a/3LETTER.LST"), list);
 }
 
 // A save killed at its last steps leaves the list file whole: old or new.
