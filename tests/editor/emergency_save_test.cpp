@@ -129,6 +129,7 @@ TEST(EmergencySave, HoldsWhatF4WouldWrite) {
         {"help over an incomplete row", 5, sorted, {k::kDown, k::kDel, k::kF1}, {k::kEnter, k::kF4}},
         {"the search screen", 5, sorted, {k::kDown, 'Q', 'Q', 'Q', 'Q', k::kF9}, {k::kEnter, k::kF4}},
         {"the search screen after a blank row", 5, sorted, {k::kCtrlEnd, k::kF9}, {k::kEnter, k::kF4}},
+        {"the pattern screen", 5, sorted, {k::kDown, 'Q', 'Q', 'Q', 'Q', k::kShiftF9}, {k::kEnter, k::kF4}},
         {"the drive-A prompt", 5, sorted, {k::kDown, 'Q', 'Q', k::kF4}, {k::kEnter}, true},
         {"the save question", 5, sorted, {k::kCtrlEnd, k::kEsc}, {k::kF4, 'y'}},
         {"the save question over a typed row", 3, "CATDOGEMU", {k::kDown, 'F', 'O', 'X', k::kEsc}, {k::kF4, 'y'}},
