@@ -10,6 +10,7 @@
 
 #include "editor/editor.h"
 #include "platform/dos_error.h"
+#include "wordlist/list_file.h"
 #include "platform/drives.h"
 #include "wordlist/safe_save.h"
 
@@ -32,17 +33,14 @@ void report(Editor& ed, const std::string& text) {
     ed.io.console.writeStandardOutput(text);
 }
 
-// Opens for reading without blocking on a FIFO or device; anything but a
-// regular file is refused as the access problem DOS reports for a device.
+// Opens as every program opens a list, without blocking on a FIFO or device;
+// anything but a regular file is refused as the access problem DOS reports
+// for a device.
 int openListForReading(const std::string& path, int& fd) {
-    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return platform::dosErrorFromErrno(errno);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        fd = -1;
-        return platform::kDosAccessDenied;
-    }
+    wordlist::OpenedFile file = wordlist::openForReading(path);
+    if (!file.isOpen()) return platform::dosErrorFromErrno(file.error());
+    if (!file.isRegular()) return platform::kDosAccessDenied;
+    fd = file.release();
     return platform::kDosOk;
 }
 

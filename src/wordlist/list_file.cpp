@@ -50,6 +50,8 @@ void OpenedFile::close() {
     fd_ = -1;
 }
 
+int OpenedFile::release() { return std::exchange(fd_, -1); }
+
 OpenedFile openForReading(const std::string& path) {
     OpenedFile file;
     file.fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -35,6 +35,8 @@ public:
     mode_t type() const { return type_; }  // S_IFREG, S_IFDIR, S_IFIFO ...
     off_t size() const { return size_; }
     void close();
+    // Hands the descriptor over to a caller that closes it itself.
+    int release();
 
     friend OpenedFile openForReading(const std::string& path);
 
