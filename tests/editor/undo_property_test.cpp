@@ -50,7 +50,7 @@ const std::vector<uint16_t> kKeys = {
     keys::kHome,     '7',          keys::kCtrlHome,  keys::kCtrlEnd, keys::kPgUp, '9',          keys::kEnd,
     '1',             '2',          keys::kPgDn,  '3',          'a',            'b',             'e',
     0x82,            'q',          keys::kAltU,  keys::kAltU,  keys::kAltU,    keys::kAltBackspace, keys::kAltE,
-    keys::kAltE,     keys::kCtrlUp, 0x2D00};
+    keys::kAltE,     keys::kCtrlUp, 0x2D00,       14,            16};
 
 struct Script {
     int length = 0;
