@@ -112,6 +112,29 @@ void BM_ImportIntoEmptyLists(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kLines));
 }
 
+// The same whole import with --best --ascii: every letter to plain A-Z and,
+// where a length passes the limit, its best-scored words chosen at the save.
+void BM_ImportBestAsciiIntoEmptyLists(benchmark::State& state) {
+    const std::string& text = scoredList();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const fs::path dir = makeEmptyDirectory();
+        state.ResumeTiming();
+        lists::ImportOptions options;
+        options.directory = dir.string();
+        options.best = true;
+        options.fold = lists::FoldMode::ascii;
+        lists::ListImport import(options);
+        import.addText(text);
+        std::ostringstream err;
+        if (!import.save(err)) state.SkipWithError("save failed");
+        state.PauseTiming();
+        fs::remove_all(dir);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kLines));
+}
+
 // awk -F';' '!seen[$1]++' in C++: the first field into a hash set, no folding.
 void BM_FirstFieldDedupeBaseline(benchmark::State& state) {
     const std::string_view text = scoredList();
@@ -134,6 +157,7 @@ void BM_FirstFieldDedupeBaseline(benchmark::State& state) {
 
 BENCHMARK(BM_ImportFoldAndDedupe)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportIntoEmptyLists)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportBestAsciiIntoEmptyLists)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstFieldDedupeBaseline)->Unit(benchmark::kMillisecond);
 
 }  // namespace
