@@ -28,11 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Curses colour numbers in PC order: black, blue, green, cyan, red,
-// magenta, brown, grey.
-constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
 bool sameDevice(int a, int b) {
     struct stat first {};
     struct stat second {};
@@ -97,25 +92,19 @@ struct Terminal::State {
     termios foundInputModes{};
     bool separateInput = false;
     std::string leaveBytes;
+    std::string cursorNormal;
     // 16: bright colours of their own; 8: bold for bright foregrounds; 0: none.
     int colours = 0;
 
-    TextScreen shown;  // what the terminal shows now, when shownValid
-    bool shownValid = false;
+    // Draws the frames; curses only sets the terminal up, shows the notice
+    // and leaves.
+    std::unique_ptr<TerminalFrame> frame;
     TextScreen last;  // the last screen presented, redrawn after a resize
     CursorView lastCursor;
     bool haveLast = false;
     int rows = 0;
     int columns = 0;
     bool noticeShown = false;
-
-    short pairFor(int foreground, int background) const {
-        int index = foreground + colours * background;
-        // Pair 0 is fixed to grey on black; black on black takes its slot.
-        if (index == 7) return 0;
-        if (index == 0) return 7;
-        return static_cast<short>(index);
-    }
 
     void setUpColours() {
         // NO_COLOR: the monochrome look, on the terminal's own colours.
@@ -124,45 +113,26 @@ struct Terminal::State {
         if (COLORS >= 16 && COLOR_PAIRS >= 256) colours = 16;
         else if (COLORS >= 8 && COLOR_PAIRS >= 64) colours = 8;
         else return;
-        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-        for (int background = 0; background < colours; ++background) {
-            for (int foreground = 0; foreground < colours; ++foreground) {
-                short pair = pairFor(foreground, background);
-                if (pair == 0) continue;
-                init_pair(pair, cursesColour(foreground), cursesColour(background));
-            }
-        }
-    }
-
-    short cursesColour(int pc) const {
-        short base = kCursesColour[pc & 7];
-        return static_cast<short>(pc >= 8 ? base + 8 : base);
-    }
-
-    void drawCell(int row, int column, uint8_t character, uint8_t attribute) {
-        int foreground = attribute & 0x0F;
-        int background = (attribute >> 4) & 0x0F;
-        attr_t attrs = A_NORMAL;
-        short pair = 0;
-        if (colours == 16) {
-            pair = pairFor(foreground, background);
-        } else if (colours == 8) {
-            pair = pairFor(foreground & 7, background & 7);
-            if (foreground >= 8) attrs = A_BOLD;
-        } else {
-            if (foreground >= 8) attrs = A_BOLD;
-            if ((background & 7) != 0 && (foreground & 7) == 0) attrs |= A_REVERSE;
-        }
-        wchar_t text[2] = {static_cast<wchar_t>(wordlist::cp437::toUnicode(character)), L'\0'};
-        cchar_t cell;
-        setcchar(&cell, text, attrs, pair, nullptr);
-        // The bottom-right corner gives ERR although it is drawn.
-        mvwadd_wch(stdscr, row - 1, column - 1, &cell);
+        // The frame sets the colours itself; what curses draws (the size
+        // notice, its clears) is in the terminal's own colours, so a clear
+        // is one clear-screen on any terminal.
+        use_default_colors();
     }
 
     bool tooSmall() const { return rows < kRows || columns < kColumns; }
 
-    void drawNotice() {
+    // Bytes of the frame writer's own, straight to the terminal; curses has
+    // flushed whatever it wrote before.
+    void send(int fd, const std::string& bytes) const { writeAll(fd, bytes.data(), bytes.size()); }
+
+    // Before curses draws: attributes off and the cursor home, where curses
+    // believes them to be; afterwards the frame starts from a clear.
+    void beforeCurses(int fd) {
+        if (frame) send(fd, frame->handOver());
+    }
+
+    void drawNotice(int fd) {
+        beforeCurses(fd);
         std::string notice = "Please make the terminal at least " + std::to_string(kColumns) + " x " +
                              std::to_string(kRows) + " (it is " + std::to_string(columns) + " x " +
                              std::to_string(rows) + ").";
@@ -170,7 +140,10 @@ struct Terminal::State {
         werase(stdscr);
         mvwaddnstr(stdscr, 0, 0, notice.c_str(), static_cast<int>(notice.size()));
         curs_set(0);
+        clearok(curscr, TRUE);
+        wmove(stdscr, 0, 0);
         wrefresh(stdscr);
+        if (frame) frame->forget();
         noticeShown = true;
     }
 };
@@ -260,6 +233,7 @@ std::unique_ptr<Terminal> Terminal::openOn(int inFd, int outFd, const char* term
     idlok(stdscr, FALSE);
     leaveok(stdscr, FALSE);
     state.setUpColours();
+    state.frame = std::make_unique<TerminalFrame>(terminfo::currentFrameCapabilities(state.colours));
 
     std::vector<KeySequence> table = builtinSequences();
     for (const KeySequence& entry : terminfo::currentKeySequences()) table.push_back(entry);
@@ -267,6 +241,7 @@ std::unique_ptr<Terminal> Terminal::openOn(int inFd, int outFd, const char* term
     terminal->escapeDelay_ = escapeDelayFrom(std::getenv("ESCDELAY"));
 
     state.leaveBytes = terminfo::currentLeaveBytes();
+    state.cursorNormal = terminfo::currentCursorNormal();
     setFatalRestore(outFd, state.foundModes, state.leaveBytes.data(), state.leaveBytes.size());
     Terminal* self = terminal.get();
     attachTerminal({[self] { self->restore(); }, [self] { self->resume(); }, [self] { self->handleResize(); }});
@@ -313,27 +288,13 @@ void Terminal::present(const TextScreen& screen, const CursorView& cursor) {
         return;
     }
     if (state.tooSmall()) {
-        if (!state.noticeShown) state.drawNotice();
+        if (!state.noticeShown) state.drawNotice(outFd_);
         return;
     }
-    for (int row = 1; row <= kRows; ++row) {
-        for (int column = 1; column <= kColumns; ++column) {
-            const int at = TextScreen::offset(row, column);
-            const uint8_t character = screen.bytes[at];
-            const uint8_t attribute = screen.bytes[at + 1];
-            if (state.shownValid && state.shown.bytes[at] == character && state.shown.bytes[at + 1] == attribute) {
-                continue;
-            }
-            state.drawCell(row, column, character, attribute);
-        }
-    }
-    state.shown = screen;
-    state.shownValid = true;
-    const int row = cursor.row < 1 ? 1 : cursor.row > kRows ? kRows : cursor.row;
-    const int column = cursor.column < 1 ? 1 : cursor.column > kColumns ? kColumns : cursor.column;
-    wmove(stdscr, row - 1, column - 1);
-    curs_set(cursor.visible ? 1 : 0);
-    wrefresh(stdscr);
+    CursorView placed = cursor;
+    placed.row = cursor.row < 1 ? 1 : cursor.row > kRows ? kRows : cursor.row;
+    placed.column = cursor.column < 1 ? 1 : cursor.column > kColumns ? kColumns : cursor.column;
+    state.send(outFd_, state.frame->update(screen, placed));
 }
 
 void Terminal::handleResize() {
@@ -349,14 +310,21 @@ void Terminal::handleResize() {
 
 void Terminal::redrawAll() {
     State& state = *state_;
+    state.beforeCurses(outFd_);
     if (state.rows != LINES || state.columns != COLS) resizeterm(state.rows, state.columns);
     werase(stdscr);
     clearok(curscr, TRUE);
-    state.shownValid = false;
     state.noticeShown = false;
-    if (state.tooSmall()) state.drawNotice();
-    else if (state.haveLast) present(state.last, state.lastCursor);
-    else wrefresh(stdscr);
+    if (state.tooSmall()) {
+        state.drawNotice(outFd_);
+        return;
+    }
+    // Curses clears (and, after a stop, enters full screen again); the
+    // frame then draws everything.
+    wmove(stdscr, 0, 0);
+    wrefresh(stdscr);
+    state.frame->forget();
+    if (state.haveLast) present(state.last, state.lastCursor);
 }
 
 void Terminal::bell() {
@@ -454,6 +422,11 @@ void Terminal::restore() {
     fullScreen_ = false;
     State& state = *state_;
     clearFatalRestore();
+    // Curses leaves from the state it believes in: attributes off, the
+    // cursor home and shown.
+    state.beforeCurses(outFd_);
+    state.send(outFd_, state.cursorNormal);
+    if (state.frame) state.frame->forget();
     curs_set(1);
     endwin();
     std::fflush(state.out);

@@ -81,6 +81,54 @@ std::vector<KeySequence> keySequences(const char* termType) {
     return table;
 }
 
+namespace {
+
+std::string formatCapability(const std::string& capability, int first, int second) {
+    char* text = tiparm(capability.c_str(), first, second);
+    return text == nullptr ? std::string() : withoutPadding(text);
+}
+
+bool flagCapability(const char* name) { return tigetflag(name) > 0; }
+
+}  // namespace
+
+TerminalCapabilities currentFrameCapabilities(int colours) {
+    TerminalCapabilities caps;
+    caps.cursorAddress = stringCapability("cup");
+    caps.columnAddress = stringCapability("hpa");
+    caps.rowAddress = stringCapability("vpa");
+    caps.left1 = stringCapability("cub1");
+    caps.right1 = stringCapability("cuf1");
+    caps.up1 = stringCapability("cuu1");
+    caps.down1 = stringCapability("cud1");
+    caps.left = stringCapability("cub");
+    caps.right = stringCapability("cuf");
+    caps.up = stringCapability("cuu");
+    caps.down = stringCapability("cud");
+    caps.carriageReturn = stringCapability("cr");
+    caps.clearScreen = stringCapability("clear");
+    caps.clearToEnd = stringCapability("el");
+    caps.attributesOff = stringCapability("sgr0");
+    caps.boldOn = stringCapability("bold");
+    caps.reverseOn = stringCapability("rev");
+    caps.foreground = stringCapability("setaf");
+    caps.background = stringCapability("setab");
+    caps.foregroundPc = stringCapability("setf");
+    caps.backgroundPc = stringCapability("setb");
+    caps.cursorHidden = stringCapability("civis");
+    caps.cursorNormal = stringCapability("cnorm");
+    caps.wrapOff = stringCapability("rmam");
+    caps.wrapOn = stringCapability("smam");
+    caps.autoWrap = flagCapability("am");
+    caps.lateWrap = flagCapability("xenl");
+    caps.moveInAttributes = flagCapability("msgr");
+    caps.colours = colours;
+    caps.format = formatCapability;
+    return caps;
+}
+
+std::string currentCursorNormal() { return stringCapability("cnorm"); }
+
 std::string currentLeaveBytes() {
     return stringCapability("rmkx") + stringCapability("sgr0") + stringCapability("rmcup") +
            stringCapability("cnorm");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/key_decoder.h"
+#include "console/terminal_frame.h"
 
 namespace console::terminfo {
 
@@ -18,5 +19,9 @@ std::vector<KeySequence> currentKeySequences();
 // Bytes that leave full screen on the open terminal: keypad and attributes
 // off, alternate screen left, cursor shown. Padding is removed.
 std::string currentLeaveBytes();
+// The open terminal's cursor-normal string (cnorm), without padding.
+std::string currentCursorNormal();
+// What the frame writer needs of the open terminal, for `colours` colours.
+TerminalCapabilities currentFrameCapabilities(int colours);
 
 }  // namespace console::terminfo

@@ -1,0 +1,270 @@
+#include "console/terminal_frame.h"
+
+#include <optional>
+
+#include "wordlist/cp437.h"
+
+namespace console {
+namespace {
+
+// PC colour order (black, blue, green, cyan, red, magenta, brown, grey) as
+// ANSI colour numbers.
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int ansiColour(int pc) { return kAnsiColour[pc & 7] + (pc >= 8 ? 8 : 0); }
+
+// setf and setb number the colours with red and blue swapped.
+int pcOrderColour(int ansi) {
+    static constexpr int kSwap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return kSwap[ansi & 7] + (ansi & 8);
+}
+
+std::string repeated(const std::string& text, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += text;
+    return out;
+}
+
+void keepShorter(std::optional<std::string>& best, const std::optional<std::string>& candidate) {
+    if (candidate && (!best || candidate->size() < best->size())) best = candidate;
+}
+
+}  // namespace
+
+TerminalFrame::Style TerminalFrame::styleOf(uint8_t attribute) const {
+    const int foreground = attribute & 0x0F;
+    const int background = (attribute >> 4) & 0x0F;
+    Style style;
+    if (caps_.colours == 16) {
+        style.foreground = ansiColour(foreground);
+        style.background = background == 0 ? -1 : ansiColour(background);
+    } else if (caps_.colours == 8) {
+        style.bold = foreground >= 8;
+        style.foreground = ansiColour(foreground & 7);
+        style.background = (background & 7) == 0 ? -1 : ansiColour(background & 7);
+    } else {
+        style.bold = foreground >= 8;
+        style.reverse = (background & 7) != 0 && (foreground & 7) == 0;
+    }
+    return style;
+}
+
+bool TerminalFrame::blank(uint8_t character, uint8_t attribute) const {
+    if (wordlist::cp437::toUnicode(character) != U' ') return false;
+    const Style style = styleOf(attribute);
+    return style.background == -1 && !style.reverse;
+}
+
+std::string TerminalFrame::glyph(uint8_t character) const {
+    std::string out;
+    wordlist::cp437::appendUtf8(out, wordlist::cp437::toUnicode(character));
+    return out;
+}
+
+std::string TerminalFrame::styleBytes(const Style& target) {
+    if (styleKnown_ && style_ == target) return {};
+    std::string out;
+    const bool reset = !styleKnown_ || (style_.bold && !target.bold) || (style_.reverse && !target.reverse) ||
+                       (target.foreground == -1 && style_.foreground != -1) ||
+                       (target.background == -1 && style_.background != -1);
+    if (reset) {
+        out += caps_.attributesOff;
+        style_ = Style{};
+        styleKnown_ = true;
+    }
+    if (target.bold && !style_.bold) out += caps_.boldOn;
+    if (target.reverse && !style_.reverse) out += caps_.reverseOn;
+    auto colour = [&](int value, const std::string& ansi, const std::string& pcOrder) {
+        if (!ansi.empty()) return caps_.format(ansi, value, 0);
+        if (!pcOrder.empty()) return caps_.format(pcOrder, pcOrderColour(value), 0);
+        return std::string();
+    };
+    if (target.foreground != -1 && target.foreground != style_.foreground) {
+        out += colour(target.foreground, caps_.foreground, caps_.foregroundPc);
+    }
+    if (target.background != -1 && target.background != style_.background) {
+        out += colour(target.background, caps_.background, caps_.backgroundPc);
+    }
+    style_ = target;
+    return out;
+}
+
+static std::optional<std::string> horizontalMove(const TerminalCapabilities& caps, int from, int to) {
+    if (from == to) return std::string();
+    std::optional<std::string> best;
+    if (to < from) {
+        if (!caps.left1.empty()) keepShorter(best, repeated(caps.left1, from - to));
+        if (!caps.left.empty()) keepShorter(best, caps.format(caps.left, from - to, 0));
+    } else {
+        if (!caps.right1.empty()) keepShorter(best, repeated(caps.right1, to - from));
+        if (!caps.right.empty()) keepShorter(best, caps.format(caps.right, to - from, 0));
+    }
+    if (!caps.columnAddress.empty()) keepShorter(best, caps.format(caps.columnAddress, to - 1, 0));
+    if (!caps.carriageReturn.empty() && from != 1) {
+        if (to == 1) keepShorter(best, caps.carriageReturn);
+        else if (!caps.right.empty()) keepShorter(best, caps.carriageReturn + caps.format(caps.right, to - 1, 0));
+    }
+    return best;
+}
+
+static std::optional<std::string> verticalMove(const TerminalCapabilities& caps, int from, int to) {
+    if (from == to) return std::string();
+    std::optional<std::string> best;
+    if (to < from) {
+        if (!caps.up1.empty()) keepShorter(best, repeated(caps.up1, from - to));
+        if (!caps.up.empty()) keepShorter(best, caps.format(caps.up, from - to, 0));
+    } else {
+        // A line feed as cursor-down may also return the carriage, and at
+        // the bottom it scrolls: only a real cursor-down is used.
+        if (!caps.down1.empty() && caps.down1 != "\n") keepShorter(best, repeated(caps.down1, to - from));
+        if (!caps.down.empty()) keepShorter(best, caps.format(caps.down, to - from, 0));
+    }
+    if (!caps.rowAddress.empty()) keepShorter(best, caps.format(caps.rowAddress, to - 1, 0));
+    return best;
+}
+
+std::string TerminalFrame::moveBytes(int row, int column) const {
+    std::optional<std::string> best;
+    if (!caps_.cursorAddress.empty()) best = caps_.format(caps_.cursorAddress, row - 1, column - 1);
+    if (row_ != 0) {
+        const std::optional<std::string> down = verticalMove(caps_, row_, row);
+        if (down) {
+            const std::optional<std::string> across = horizontalMove(caps_, column_, column);
+            if (across) keepShorter(best, *down + *across);
+        }
+        // Rewriting the cells in between, when they are drawn in the
+        // current style, is often shorter than a move.
+        if (row_ == row && column_ < column && column - column_ <= 4 && styleKnown_) {
+            std::string text;
+            bool same = true;
+            for (int c = column_; c < column && same; ++c) {
+                const int at = TextScreen::offset(row, c);
+                // A blank shows the same in any style with the terminal's
+                // own background.
+                same = blank(shown_.bytes[at], shown_.bytes[at + 1])
+                           ? style_.background == -1 && !style_.reverse
+                           : styleOf(shown_.bytes[at + 1]) == style_;
+                text += glyph(shown_.bytes[at]);
+            }
+            if (same) keepShorter(best, text);
+        }
+    }
+    return best ? *best : std::string();
+}
+
+void TerminalFrame::moveTo(std::string& out, int row, int column) {
+    if (row_ == row && column_ == column) return;
+    // Some terminals cannot move the cursor safely in standout.
+    if (!caps_.moveInAttributes && styleKnown_ && !(style_ == Style{})) out += styleBytes(Style{});
+    out += moveBytes(row, column);
+    row_ = row;
+    column_ = column;
+}
+
+void TerminalFrame::writeCell(std::string& out, int row, int column, uint8_t character, uint8_t attribute) {
+    const int at = TextScreen::offset(row, column);
+    const bool corner = row == kRows && column == kColumns;
+    // The bottom-right cell scrolls a terminal that wraps at once, unless
+    // wrapping can be turned off for it.
+    if (corner && caps_.autoWrap && !caps_.lateWrap && caps_.wrapOff.empty()) return;
+    moveTo(out, row, column);
+    out += styleBytes(styleOf(attribute));
+    if (corner && caps_.autoWrap && !caps_.lateWrap) out += caps_.wrapOff;
+    out += glyph(character);
+    if (corner && caps_.autoWrap && !caps_.lateWrap) out += caps_.wrapOn;
+    shown_.bytes[at] = character;
+    shown_.bytes[at + 1] = attribute;
+    if (column == kColumns) row_ = column_ = 0;  // where the cursor is now differs by terminal
+    else ++column_;
+}
+
+std::string TerminalFrame::update(const TextScreen& screen, const CursorView& cursor) {
+    if (!valid_) return draw(screen, cursor);
+    // A screen that changes nearly everywhere is cheaper from a clear.
+    TerminalFrame fresh = *this;
+    fresh.valid_ = false;
+    std::string fromClear = fresh.draw(screen, cursor);
+    std::string changes = draw(screen, cursor);
+    if (fromClear.size() < changes.size()) {
+        *this = fresh;
+        return fromClear;
+    }
+    return changes;
+}
+
+std::string TerminalFrame::draw(const TextScreen& screen, const CursorView& cursor) {
+    std::string out;
+    // The cursor is hidden before drawing and shown after it.
+    if (!cursor.visible && cursorVisible_ != 0) {
+        out += caps_.cursorHidden;
+        cursorVisible_ = 0;
+    }
+    if (!valid_) {
+        out += styleBytes(Style{});
+        out += caps_.clearScreen;
+        shown_.fill(' ', 0x07);
+        row_ = column_ = caps_.clearScreen.empty() ? 0 : 1;
+        if (caps_.clearScreen.empty()) shown_.fill(0, 0xFF);  // unknown: everything is drawn
+        valid_ = true;
+    }
+    for (int row = 1; row <= kRows; ++row) {
+        int lastSolid = 0;
+        for (int column = 1; column <= kColumns; ++column) {
+            const int at = TextScreen::offset(row, column);
+            if (!blank(screen.bytes[at], screen.bytes[at + 1])) lastSolid = column;
+        }
+        auto same = [&](int column) {
+            const int at = TextScreen::offset(row, column);
+            const uint8_t ch = screen.bytes[at], attr = screen.bytes[at + 1];
+            const uint8_t shownCh = shown_.bytes[at], shownAttr = shown_.bytes[at + 1];
+            return (ch == shownCh && attr == shownAttr) || (blank(ch, attr) && blank(shownCh, shownAttr));
+        };
+        for (int column = 1; column <= kColumns; ++column) {
+            if (same(column)) continue;
+            if (column > lastSolid && !caps_.clearToEnd.empty()) {
+                int differing = 0;
+                for (int c = column; c <= kColumns; ++c) differing += same(c) ? 0 : 1;
+                if (differing >= 3) {
+                    moveTo(out, row, column);
+                    // Erased cells take the current background: the terminal's own.
+                    if (!styleKnown_ || style_.background != -1 || style_.reverse) out += styleBytes(Style{});
+                    out += caps_.clearToEnd;
+                    for (int c = column; c <= kColumns; ++c) {
+                        const int at = TextScreen::offset(row, c);
+                        shown_.bytes[at] = screen.bytes[at];
+                        shown_.bytes[at + 1] = screen.bytes[at + 1];
+                    }
+                    break;
+                }
+            }
+            const int at = TextScreen::offset(row, column);
+            writeCell(out, row, column, screen.bytes[at], screen.bytes[at + 1]);
+        }
+    }
+    moveTo(out, cursor.row, cursor.column);
+    if (cursor.visible && cursorVisible_ != 1) {
+        out += caps_.cursorNormal;
+        cursorVisible_ = 1;
+    }
+    return out;
+}
+
+void TerminalFrame::forget() {
+    valid_ = false;
+    styleKnown_ = false;
+    row_ = column_ = 0;
+    cursorVisible_ = -1;
+}
+
+std::string TerminalFrame::handOver() {
+    // Nothing drawn since the terminal was last someone else's.
+    if (!valid_) return {};
+    std::string out = caps_.attributesOff;
+    style_ = Style{};
+    styleKnown_ = true;
+    if (!caps_.cursorAddress.empty()) out += caps_.format(caps_.cursorAddress, 0, 0);
+    row_ = column_ = caps_.cursorAddress.empty() ? 0 : 1;
+    return out;
+}
+
+}  // namespace console
