@@ -171,6 +171,9 @@ void shownRow(const Editor& ed, int row, uint8_t* cells, int count);
 // Each step, before it is dispatched: from here on its drawing is owed, and
 // the screen is drawn and presented if a present is due.
 void presentSweepStep(Editor& ed);
+// The usual step of the sweep without the dispatch, when it is one (see
+// sweep_step.cpp); false: the step is to be dispatched as any.
+bool quickSweepStep(Editor& ed);
 // Does the owed drawing: before anything else writes to the screen.
 void drawOwed(Editor& ed);
 // Does it and owes no more: the sweep is over, a key is waited for.
@@ -212,6 +215,7 @@ void insertWord(Editor& ed);
 void deleteWord(Editor& ed);
 Flow shiftDelHandler(Editor& ed);
 bool leaveRow(Editor& ed);  // true: accepted
+bool allAcceptedCharacters(const uint8_t* cells, int count);
 bool inBlankDropKeys(uint16_t code);
 bool inBackwardKeys(uint16_t code);
 extern const char* const kIncompleteWord;

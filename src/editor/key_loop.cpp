@@ -245,6 +245,7 @@ void editList(Editor& ed) {
                 st.keyCode = ed.io.keyboard.readKey();
             }
             readNext = true;
+            if (quickSweepStep(ed)) break;
             Flow flow = dispatchKey(ed);
             while (flow == Flow::again) flow = dispatchKey(ed);
             if (flow == Flow::abandon) continue;

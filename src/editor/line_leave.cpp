@@ -49,20 +49,6 @@ bool anotherRecordHolds(Editor& ed, int32_t ownRecord) {
     return found != 0;
 }
 
-// Whether every cell holds an accepted character, by table and without a
-// jump per cell: the letters of a word come from all over the accepted set,
-// so a test per letter would keep guessing wrong.
-bool allAccepted(const uint8_t* cells, int count) {
-    static constexpr auto kAccepted = [] {
-        std::array<uint8_t, 256> table{};
-        for (int ch = 0; ch < 256; ++ch) table[ch] = wordlist::isAcceptedCharacter(static_cast<uint8_t>(ch)) ? 1 : 0;
-        return table;
-    }();
-    unsigned all = 1;
-    for (int c = 0; c < count; ++c) all &= kAccepted[cells[c]];
-    return all != 0;
-}
-
 bool duplicateRule(Editor& ed, int row) {
     EditorState& st = ed.st;
     const int32_t ownRecord = recordOfRow(st, row);
@@ -101,7 +87,7 @@ bool checkRow(Editor& ed) {
     uint8_t cells[console::kColumns];
     const int length = std::min<int>(st.wordLength, console::kColumns);
     shownRow(ed, row, cells, length);
-    if (length == st.wordLength && allAccepted(cells, length)) {
+    if (length == st.wordLength && allAcceptedCharacters(cells, length)) {
         st.rowWord.assign(reinterpret_cast<const char*>(cells), static_cast<size_t>(length));
         return duplicateRule(ed, row);
     }
@@ -139,6 +125,20 @@ bool checkRow(Editor& ed) {
 }
 
 }  // namespace
+
+// Whether every cell holds an accepted character, by table and without a
+// jump per cell: the letters of a word come from all over the accepted set,
+// so a test per letter would keep guessing wrong.
+bool allAcceptedCharacters(const uint8_t* cells, int count) {
+    static constexpr auto kAccepted = [] {
+        std::array<uint8_t, 256> table{};
+        for (int ch = 0; ch < 256; ++ch) table[ch] = wordlist::isAcceptedCharacter(static_cast<uint8_t>(ch)) ? 1 : 0;
+        return table;
+    }();
+    unsigned all = 1;
+    for (int c = 0; c < count; ++c) all &= kAccepted[cells[c]];
+    return all != 0;
+}
 
 bool inBlankDropKeys(uint16_t code) {
     return contains({k::kF3, k::kF4, k::kBackspace, k::kUp, k::kLeft, k::kShiftTab, k::kHome, k::kCtrlHome,

@@ -74,6 +74,23 @@ void WordCounts::setEnabled(bool on) {
 size_t WordCounts::homeOf(const uint8_t* word) const {
     const auto length = static_cast<size_t>(wordLength_);
     uint64_t h = 0x9e3779b97f4a7c15ULL * length;
+    // Whole loads only, overlapping at the end, every byte in at least one:
+    // a short copy into a wider variable costs a stalled load at every
+    // lookup. All words of a table have one length, so any fixed way of
+    // taking the bytes gives equal words one home.
+    if (length < 2) return static_cast<size_t>(mix(h ^ word[0])) & mask_;
+    if (length < 4) {
+        uint16_t first;
+        std::memcpy(&first, word, 2);
+        return static_cast<size_t>(mix(h ^ first ^ (uint64_t{word[length - 1]} << 16))) & mask_;
+    }
+    if (length <= 8) {
+        uint32_t first;
+        uint32_t last;
+        std::memcpy(&first, word, 4);
+        std::memcpy(&last, word + length - 4, 4);
+        return static_cast<size_t>(mix(h ^ (first | uint64_t{last} << 32))) & mask_;
+    }
     size_t at = 0;
     for (; at + 8 <= length; at += 8) {
         uint64_t chunk;
@@ -81,8 +98,8 @@ size_t WordCounts::homeOf(const uint8_t* word) const {
         h = mix(h ^ chunk) + 0x9e3779b97f4a7c15ULL;
     }
     if (at < length) {
-        uint64_t chunk = 0;
-        std::memcpy(&chunk, word + at, length - at);
+        uint64_t chunk;
+        std::memcpy(&chunk, word + length - 8, 8);
         h = mix(h ^ chunk);
     }
     return static_cast<size_t>(h) & mask_;

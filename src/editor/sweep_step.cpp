@@ -1,0 +1,52 @@
+// The duplicate sweep's usual step, taken without the dispatch. At nearly
+// every step the row being left holds a complete word, the one its record
+// holds, and no other record holds it: then the dispatch (its guards, the
+// message wipe, the table, Up, the line-leave check, the duplicate rule)
+// changes nothing but the cursor, and the page when the cursor leaves row 1.
+// This does exactly that and no more; every other step, and every step while
+// the drawing is not owed (the eager way the tests hold this one to), goes
+// through the dispatch.
+#include <algorithm>
+#include <cstring>
+
+#include "console/key_codes.h"
+#include "editor/editor.h"
+
+namespace editor {
+
+bool quickSweepStep(Editor& ed) {
+    EditorState& st = ed.st;
+    if (!ed.owed.deferring || st.keyCode != console::keys::kSweep || !st.wordCounts.enabled()) return false;
+    const int length = st.wordLength;
+    const int row = st.cursorRow;
+    if (row < 1 || row > kPageRows || st.cursorColumn < 1 || st.cursorColumn > console::kColumns) return false;
+    if (length < 1 || length > console::kColumns) return false;
+    const int32_t record = recordOfRow(st, row);
+    if (record < 1 || record > st.wordCount) return false;
+    uint8_t cells[console::kColumns];
+    shownRow(ed, row, cells, length);
+    if (!allAcceptedCharacters(cells, length)) return false;
+    const uint8_t* stored = st.storeBlock.data() + static_cast<size_t>(record - 1) * length;
+    if (std::memcmp(stored, cells, static_cast<size_t>(length)) != 0) return false;
+    if (recordsHolding(st, cells) != 1) return false;
+
+    // What the dispatch of the step leaves, in its order.
+    st.rowChecked = true;
+    st.rowAccepted = true;
+    st.wordDeleted = false;
+    st.wordInserted = false;
+    st.endDuplicateBlanked = false;
+    st.rowWord.assign(reinterpret_cast<const char*>(cells), static_cast<size_t>(length));
+    blankMessageArea(ed);
+    st.cursorRow = row - 1;
+    if (st.cursorRow == 0) {
+        st.cursorRow = 1;
+        st.topOffset = std::max(0, st.topOffset - length);
+        drawPage(ed);
+    }
+    st.pendingAction = PendingAction::moveOnly;
+    placeCursor(ed);
+    return true;
+}
+
+}  // namespace editor
