@@ -49,6 +49,7 @@ ListImport::Target& ListImport::targetFor(size_t length) {
     // the write would lose its words. Without a lock file (a read-only
     // directory) the list cannot be written either, and the save says so.
     target.busy = target.lock.take(path) == wordlist::ListLock::Result::held;
+    target.linkedPath = wordlist::linkedPath(path);
     wordlist::ListFile file = wordlist::readListFile(path);
     if (file.exists && !file.readable()) {
         target.unreadable = true;
@@ -200,14 +201,20 @@ bool ListImport::save(std::ostream& err) {
             err << "gridfill-lists: " << shown << ": trailing partial record of "
                 << target.droppedPartial << " bytes dropped\n";
         }
-        const wordlist::SaveOutcome outcome =
-            wordlist::replaceFile(wordlist::listPath(options_.directory, length), target.bytes.data(),
-                                  target.bytes.size());
+        // A link that replaced the list since it was read is replaced in
+        // turn, never followed to another file.
+        wordlist::SaveOptions saveOptions;
+        saveOptions.linksLedTo = target.linkedPath;
+        const wordlist::SaveOutcome outcome = wordlist::replaceFile(
+            wordlist::listPath(options_.directory, length), target.bytes.data(), target.bytes.size(), saveOptions);
         if (!outcome.ok()) {
             err << "gridfill-lists: " << shown << ": " << describeSaveFailure(outcome)
                 << "; left unchanged\n";
             count.saveFailed = true;
             allSaved = false;
+        } else if (outcome.modeError != 0) {
+            err << "gridfill-lists: " << shown << ": saved, but its mode could not be kept ("
+                << wordlist::describeError(outcome.modeError) << "); it is now 0600\n";
         }
     }
     return allSaved;

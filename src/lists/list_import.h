@@ -92,6 +92,7 @@ private:
         wordlist::ListLock lock;  // held from the read to the write, so no other writer comes between
         bool busy = false;
         std::vector<long long> scores;  // under --best: each new word's highest score, in order of arrival
+        std::string linkedPath;         // where the list's links led when it was read
     };
 
     Target& targetFor(size_t length);

@@ -52,6 +52,7 @@ struct Pending {
     wordlist::ListLock lock;
     SortOutcome sorted;
     size_t partial = 0;
+    std::string linkedPath;
 };
 
 }  // namespace
@@ -72,6 +73,7 @@ bool sortLists(const SortOptions& options, std::ostream& out, std::ostream& err)
             usable = false;
             continue;
         }
+        list.linkedPath = wordlist::linkedPath(path);
         const wordlist::ListFile file = wordlist::readListFile(path);
         if (!file.readable()) {
             err << "gridfill-lists: " << list.shown << ": "
@@ -108,12 +110,18 @@ bool sortLists(const SortOptions& options, std::ostream& out, std::ostream& err)
             err << "gridfill-lists: " << list.shown << ": trailing partial record of " << list.partial
                 << " bytes dropped\n";
         }
-        const wordlist::SaveOutcome saved = wordlist::replaceFile(
-            wordlist::listPath(options.directory, list.length), list.sorted.bytes.data(), list.sorted.bytes.size());
+        wordlist::SaveOptions saveOptions;
+        saveOptions.linksLedTo = list.linkedPath;
+        const wordlist::SaveOutcome saved =
+            wordlist::replaceFile(wordlist::listPath(options.directory, list.length), list.sorted.bytes.data(),
+                                  list.sorted.bytes.size(), saveOptions);
         if (!saved.ok()) {
             out << "  (not saved, left unchanged)";
             err << "gridfill-lists: " << list.shown << ": could not be written; left unchanged\n";
             allSaved = false;
+        } else if (saved.modeError != 0) {
+            err << "gridfill-lists: " << list.shown << ": sorted, but its mode could not be kept ("
+                << wordlist::describeError(saved.modeError) << "); it is now 0600\n";
         }
         out << '\n';
     }

@@ -137,4 +137,38 @@ TEST_F(TwoWriters, ASecondImportIsRefusedWhileTheFirstHoldsTheList) {
     EXPECT_EQ(readFile("5LETTER.LST"), "APPLEMELONPEACHLEMON");
 }
 
+// The list is replaced by a symlink to another file while an import holds
+// it: the import writes the list in the link's place, never the other file.
+TEST_F(TwoWriters, AListReplacedByALinkMeanwhileNeverWritesTheLinksTarget) {
+    writeFile("5LETTER.LST", "APPLE");
+    writeFile("victim.txt", "keep me");
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    const pid_t importer = fork();
+    ASSERT_GE(importer, 0);
+    if (importer == 0) {
+        close(input[1]);
+        std::ostringstream out;
+        std::ostringstream err;
+        _exit(lists::runCli({"import", "--dir", dir_.string(), "-"}, input[0], out, err));
+    }
+    close(input[0]);
+    ASSERT_EQ(write(input[1], "melon\n", 6), 6);
+    bool held = false;
+    for (int i = 0; i < 500 && !held; ++i) {
+        held = isFlocked(wordlist::ListLock::lockPathOf(list("5LETTER.LST")));
+        if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(held);
+    fs::remove(list("5LETTER.LST"));
+    fs::create_symlink("victim.txt", list("5LETTER.LST"));
+    close(input[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(importer, &status, 0), importer);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(readFile("victim.txt"), "keep me");
+    EXPECT_FALSE(fs::is_symlink(list("5LETTER.LST")));
+    EXPECT_EQ(readFile("5LETTER.LST"), "APPLEMELON");
+}
+
 }  // namespace
