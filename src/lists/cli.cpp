@@ -37,7 +37,7 @@ constexpr const char* kHelp =
     "  export [--dir DIR] [EXPORT OPTION]... [LENGTH...]\n"
     "      Write the words of the lists of the given lengths (default: every list)\n"
     "      as UTF-8, one a line; with a score as WORD;N.\n"
-    "  sort [--dir DIR] [--by alpha|score --scores-from FILE]... [LENGTH...]\n"
+    "  sort [--dir DIR] [--by alpha|score] [--scores-from FILE]... [LENGTH...]\n"
     "      Sort lists in place, alphabetically (each accented letter right after\n"
     "      its base letter) or best score first. Duplicates stay.\n"
     "  stats [--dir DIR]\n"
