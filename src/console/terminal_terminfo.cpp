@@ -127,6 +127,13 @@ TerminalCapabilities currentFrameCapabilities(int colours) {
     return caps;
 }
 
+TerminalCapabilities frameCapabilities(const char* termType, int colours) {
+    TerminalCapabilities caps;
+    std::string reason;
+    withEntry(termType, reason, [&] { caps = currentFrameCapabilities(colours); });
+    return caps;
+}
+
 std::string currentCursorNormal() { return stringCapability("cnorm"); }
 
 std::string currentLeaveBytes() {

@@ -23,5 +23,7 @@ std::string currentLeaveBytes();
 std::string currentCursorNormal();
 // What the frame writer needs of the open terminal, for `colours` colours.
 TerminalCapabilities currentFrameCapabilities(int colours);
+// The same for the terminfo entry of termType (for tests and tools).
+TerminalCapabilities frameCapabilities(const char* termType, int colours);
 
 }  // namespace console::terminfo
