@@ -11,8 +11,11 @@ namespace lists {
 namespace {
 
 std::string describeSaveFailure(const wordlist::SaveOutcome& outcome) {
+    if (outcome.error != 0) {
+        return (outcome.createError == 0 ? "write failed: " : "cannot be created: ") + wordlist::describeError(outcome.error);
+    }
     switch (outcome.createError) {
-        case 0: return "write failed (disk full?)";
+        case 0: return "write failed";
         case platform::kDosFileNotFound:
         case platform::kDosPathNotFound: return "directory not found";
         case platform::kDosTooManyOpenFiles: return "too many open files";

@@ -103,6 +103,7 @@ bool isCreateErrorOfDos(int error) {
 
 SaveOutcome createRefused(int error) {
     SaveOutcome outcome;
+    outcome.error = error;
     if (isCreateErrorOfDos(error)) {
         outcome.createError = platform::dosErrorFromErrno(error);
     } else {
@@ -112,9 +113,11 @@ SaveOutcome createRefused(int error) {
     return outcome;
 }
 
-SaveOutcome writeFailure() {
+// A short write sets no errno; it is the full disk that stopped it.
+SaveOutcome writeFailure(int error) {
     SaveOutcome outcome;
     outcome.writeFailed = true;
+    outcome.error = error != 0 ? error : ENOSPC;
     return outcome;
 }
 
@@ -210,7 +213,9 @@ bool reserveSpace(int fd, size_t size) {
     do {
         error = posix_fallocate(fd, 0, static_cast<off_t>(size));
     } while (error == EINTR);
-    return error == 0 || isUnsupported(error);
+    if (error == 0 || isUnsupported(error)) return true;
+    errno = error;  // posix_fallocate reports its error instead of setting errno
+    return false;
 }
 
 bool writeAll(int fd, const char* bytes, size_t count, off_t offset) {
@@ -260,7 +265,7 @@ bool syncDirectory(const std::string& directory) {
 // The new bytes into a locked temporary file beside the target, on disk.
 SaveOutcome writeTemporary(TemporaryFile& temporary, const std::string& directory, const char* bytes, size_t size) {
     if (!temporary.create(directory)) return createRefused(errno);
-    if (!reserveSpace(temporary.fd(), size) || !writeAll(temporary.fd(), bytes, size, 0)) return writeFailure();
+    if (!reserveSpace(temporary.fd(), size) || !writeAll(temporary.fd(), bytes, size, 0)) return writeFailure(errno);
     return {};
 }
 
@@ -269,10 +274,10 @@ SaveOutcome replaceThroughTemporary(const Target& target, const char* bytes, siz
     TemporaryFile temporary;
     if (SaveOutcome written = writeTemporary(temporary, target.directory, bytes, size); !written.ok()) return written;
     const int modeError = copyOwnerAndMode(temporary.fd(), target);
-    if (fsync(temporary.fd()) != 0) return writeFailure();
+    if (fsync(temporary.fd()) != 0) return writeFailure(errno);
     if (rename(temporary.path().c_str(), target.path.c_str()) != 0) {
         const int error = errno;
-        return isCreateErrorOfDos(error) ? createRefused(error) : writeFailure();
+        return isCreateErrorOfDos(error) ? createRefused(error) : writeFailure(error);
     }
     temporary.keep();
     // The rename is done; a file system that cannot sync a directory changes nothing.
@@ -321,7 +326,7 @@ SaveOutcome rewriteInPlace(const Target& target, const char* bytes, size_t size)
     } closer{fd};
     struct stat status {};
     std::string old;
-    if (fstat(fd, &status) != 0 || !readAllAt(fd, old, static_cast<size_t>(status.st_size))) return writeFailure();
+    if (fstat(fd, &status) != 0 || !readAllAt(fd, old, static_cast<size_t>(status.st_size))) return writeFailure(errno);
 
     removeStaleTemporaries(target.directory);
     const std::string sideCopy = sideCopyOf(target.path);
@@ -332,16 +337,17 @@ SaveOutcome rewriteInPlace(const Target& target, const char* bytes, size_t size)
         // written: then without a side copy, as the only way to save it.
         if (written.createError == 0 || !isUnwritableDirectory(errno)) return written;
     } else {
-        if (fsync(temporary.fd()) != 0 || rename(temporary.path().c_str(), sideCopy.c_str()) != 0) return writeFailure();
+        if (fsync(temporary.fd()) != 0 || rename(temporary.path().c_str(), sideCopy.c_str()) != 0) return writeFailure(errno);
         temporary.renamed(sideCopy);
-        if (!syncDirectory(target.directory)) return writeFailure();
+        if (!syncDirectory(target.directory)) return writeFailure(errno);
         haveSideCopy = true;
     }
     if (!writeWhole(fd, bytes, size)) {
+        const int error = errno;
         // The side copy goes only once the old list is back; were it to stay,
         // the next open would finish this save from it.
         if (!writeWhole(fd, old.data(), old.size())) temporary.keep();
-        return writeFailure();
+        return writeFailure(error);
     }
     if (haveSideCopy) {
         // Whole now: the side copy has done its work. Should its removal

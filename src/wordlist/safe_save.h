@@ -22,6 +22,7 @@ namespace wordlist {
 struct SaveOutcome {
     int createError = 0;     // 0: the file could be created; else the DOS error code (2, 3, 4, 5 ...) of a refused create
     bool writeFailed = false; // created, but the write failed or was short (disk full ...)
+    int error = 0;           // the errno behind a refused create or a failed write, for messages
     int modeError = 0;       // saved, but the old file's mode could not be given to the new one (errno); it is 0600
     bool ok() const { return createError == 0 && !writeFailed; }
 };

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -189,6 +191,20 @@ TEST_F(ListsTool, AReadOnlyListIsLeftUnchangedAndFails) {
     EXPECT_EQ(readFile("2LETTER.LST"), "AB");
     EXPECT_NE(err_.find("5LETTER.LST: access denied; left unchanged"), std::string::npos) << err_;
     EXPECT_NE(out_.find("(not saved, left unchanged)"), std::string::npos) << out_;
+}
+
+TEST_F(ListsTool, AFailedWriteGivesTheSystemsReason) {
+    writeFile("5LETTER.LST", "APPLE");
+    rlimit original {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
+    rlimit low = original;
+    low.rlim_cur = 8;  // the 6-byte input fits, the 10-byte list does not
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+    const int status = import("lemon\n");
+    setrlimit(RLIMIT_FSIZE, &original);
+    EXPECT_EQ(status, lists::kExitFailure);
+    EXPECT_EQ(readFile("5LETTER.LST"), "APPLE");
+    EXPECT_NE(err_.find("5LETTER.LST: write failed: " + wordlist::describeError(EFBIG)), std::string::npos) << err_;
 }
 
 TEST_F(ListsTool, AnUnreadableListIsNeitherReadNorWritten) {

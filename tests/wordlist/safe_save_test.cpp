@@ -253,6 +253,7 @@ TEST_F(SafeSaveTest, AFileSizeLimitIsAFailedWriteNotAKilledProgram) {
 
     EXPECT_EQ(outcome.createError, 0);
     EXPECT_TRUE(outcome.writeFailed);
+    EXPECT_EQ(outcome.error, EFBIG);
     EXPECT_EQ(readBytes(list), "APPLE");
     EXPECT_EQ(namesIn(dir_), std::set<std::string>{"5LETTER.LST"});
 }
@@ -267,6 +268,7 @@ TEST_F(SafeSaveTest, FullDiskKeepsTheOldFileIntact) {
     const wordlist::SaveOutcome outcome = save(list, std::string(40 * 1024, 'B'));
     EXPECT_EQ(outcome.createError, 0);
     EXPECT_TRUE(outcome.writeFailed);
+    EXPECT_EQ(outcome.error, ENOSPC);
     EXPECT_EQ(readBytes(list), old);
     EXPECT_EQ(namesIn(mountPoint()), std::set<std::string>{"5LETTER.LST"});
 
@@ -284,6 +286,7 @@ TEST_F(SafeSaveTest, FullDiskKeepsAHardLinkedFileIntact) {
 
     const wordlist::SaveOutcome outcome = save(list, std::string(100 * 1024, 'B'));
     EXPECT_TRUE(outcome.writeFailed);
+    EXPECT_EQ(outcome.error, ENOSPC);
     EXPECT_EQ(readBytes(list), old);
     EXPECT_EQ(fs::file_size(list), old.size());
     EXPECT_EQ(namesIn(mountPoint()), (std::set<std::string>{"5LETTER.LST", "linked"}));
