@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/standard_options.h"
+
 namespace editor {
 
 const char* const kWordkeepUsage = "Usage: wordkeep [OPTION]... [LIST]\n";
@@ -83,44 +85,16 @@ CommandLine usageError(std::string problem) {
     return line;
 }
 
-// GNU style: a long option may be shortened while it stays unambiguous.
-bool namesOption(const std::string& given, const std::string& option) {
-    return given.size() > 2 && option.compare(0, given.size(), given) == 0;
-}
-
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+    const platform::StandardOptions options = platform::scanStandardOptions(arguments);
+    if (!options.problem.empty()) return usageError(options.problem);
     CommandLine line;
-    bool optionsEnded = false;
-    std::vector<std::string> operands;
-    for (const std::string& argument : arguments) {
-        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            operands.push_back(argument);
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (argument.compare(0, 2, "--") == 0) {
-            const bool help = namesOption(argument, "--help");
-            const bool version = namesOption(argument, "--version");
-            if (help && line.action == CommandLine::Action::edit) line.action = CommandLine::Action::help;
-            else if (version && line.action == CommandLine::Action::edit) line.action = CommandLine::Action::version;
-            else if (!help && !version) {
-                const size_t equals = argument.find('=');
-                const std::string name = argument.substr(0, equals);
-                if (equals != std::string::npos && (namesOption(name, "--help") || namesOption(name, "--version"))) {
-                    return usageError("option '" + name + "' doesn't allow an argument");
-                }
-                return usageError("unrecognized option '" + argument + "'");
-            }
-            continue;
-        }
-        return usageError(std::string("invalid option -- '") + argument[1] + "'");
-    }
+    if (options.asked == platform::StandardOptions::Asked::help) line.action = CommandLine::Action::help;
+    if (options.asked == platform::StandardOptions::Asked::version) line.action = CommandLine::Action::version;
     if (line.action != CommandLine::Action::edit) return line;
+    const std::vector<std::string>& operands = options.operands;
     if (operands.size() > 1) return usageError("extra operand '" + operands[1] + "'");
     if (operands.size() == 1) {
         if (!isListNumber(operands[0])) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/standard_options.h"
+
 namespace editor {
 
 struct CommandLine {
@@ -24,7 +26,6 @@ extern const char* const kWordkeepUsage;    // "Usage: wordkeep ...\n"
 extern const char* const kWordkeepHelp;     // the whole --help text
 extern const char* const kWordkeepVersion;  // the --version text
 
-// Exit status of a wrong command line, as with other GNU-style programs.
-constexpr int kExitUsage = 2;
+using platform::kExitUsage;
 
 }  // namespace editor

@@ -1,5 +1,7 @@
 #include "installer/command_line.h"
 
+#include "platform/standard_options.h"
+
 namespace installer {
 
 const char* const kInstallUsage = "Usage: install [OPTION]\n";
@@ -46,12 +48,6 @@ const char* const kInstallHelp =
 
 namespace {
 
-// GNU style: a long option may be shortened while it stays unambiguous
-// ("--h" is --help, "--v" is --version).
-bool namesOption(const std::string& given, const std::string& option) {
-    return given.size() > 2 && option.compare(0, given.size(), given) == 0;
-}
-
 CommandLine usageError(std::string problem) {
     CommandLine line;
     line.action = CommandLine::Action::usageError;
@@ -61,31 +57,17 @@ CommandLine usageError(std::string problem) {
 
 }  // namespace
 
+// The installer takes no operand, not even beside --help.
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
-    CommandLine line;
-    bool optionsEnded = false;
-    for (const std::string& argument : arguments) {
-        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            return usageError("extra operand '" + argument + "'");
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (argument.compare(0, 2, "--") != 0) return usageError(std::string("invalid option -- '") + argument[1] + "'");
-        const size_t equals = argument.find('=');
-        const std::string name = argument.substr(0, equals);
-        const bool help = namesOption(name, "--help");
-        const bool version = namesOption(name, "--version");
-        if (!help && !version) return usageError("unrecognized option '" + argument + "'");
-        if (equals != std::string::npos) {
-            return usageError("option '" + std::string(help ? "--help" : "--version") + "' doesn't allow an argument");
-        }
-        // The first of the two given wins, as with GNU programs.
-        if (line.action == CommandLine::Action::install) {
-            line.action = help ? CommandLine::Action::help : CommandLine::Action::version;
-        }
+    const platform::StandardOptions options = platform::scanStandardOptions(arguments);
+    if (!options.operands.empty()) {
+        // It takes no operand at all, so one is what is wrong first.
+        return usageError("extra operand '" + options.operands.front() + "'");
     }
+    if (!options.problem.empty()) return usageError(options.problem);
+    CommandLine line;
+    if (options.asked == platform::StandardOptions::Asked::help) line.action = CommandLine::Action::help;
+    if (options.asked == platform::StandardOptions::Asked::version) line.action = CommandLine::Action::version;
     return line;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/standard_options.h"
+
 namespace installer {
 
 struct CommandLine {
@@ -21,7 +23,6 @@ extern const char* const kInstallUsage;    // "Usage: install [OPTION]\n"
 extern const char* const kInstallHelp;     // the whole --help text
 extern const char* const kInstallVersion;  // the --version text
 
-// Exit status of a wrong command line, as with other GNU-style programs.
-constexpr int kExitUsage = 2;
+using platform::kExitUsage;
 
 }  // namespace installer
