@@ -432,4 +432,44 @@ TEST_F(TerminalSignalE2eTest, ALongerEscDelayJoinsASplitArrowKey) {
     }
 }
 
+// --- Drawing bytes ---
+
+// The bytes the editor sends per step of a key script, counted on a pty by
+// tools/pty_byte_count; one count per step, the start-up first.
+std::vector<long> drawingBytes(const std::string& term, const std::filesystem::path& dir) {
+    const std::filesystem::path script = dir / "keys.script";
+    std::ofstream(dir / "5LETTER.LST") << "HOUSEMOUSE";
+    std::ofstream(script) << "open\t5\\r\n"
+                             "right\t\\e[C\nright\t\\e[C\nleft\t\\e[D\n"
+                             "letter\tx\nletter\ty\nletter\tz\n";
+    e2e::CommandResult result = e2e::runCommand(
+        {"sh", "-c",
+         "cd " + e2e::shellQuote(dir.string()) + " && " + e2e::shellQuote(std::string(GRIDFILL_BIN_DIR) + "/pty_byte_count") +
+             " --term " + term + " keys.script -- " + e2e::shellQuote(e2e::kWordkeep)});
+    std::vector<long> counts;
+    for (const std::string& line : lines(result.output)) counts.push_back(std::atol(line.c_str()));
+    return counts;
+}
+
+TEST(DrawingBytes, ALetterIsCheapAMoveIsShortAndAClearCostsTheSameWithoutBackgroundErase) {
+    if (!haveTerminfo("xterm-256color") || !haveTerminfo("tmux-256color")) GTEST_SKIP() << "terminfo entries missing";
+    std::map<std::string, std::vector<long>> counts;
+    for (const char* term : {"xterm-256color", "tmux-256color"}) {
+        e2e::EditorWorkspace work;
+        counts[term] = drawingBytes(term, work.dir);
+        const std::vector<long>& c = counts[term];
+        // start, open, right, right, left, x, y, z, total
+        ASSERT_EQ(c.size(), 9u) << term;
+        for (size_t move : {2u, 3u, 4u}) {
+            EXPECT_GE(c[move], 1) << term << " move " << move;
+            EXPECT_LE(c[move], 6) << term << " move " << move;
+        }
+        // vi -u NONE sends some 13 to 22 bytes for a letter typed over a word.
+        for (size_t letter : {5u, 6u, 7u}) EXPECT_LE(c[letter], 13) << term << " letter " << letter;
+    }
+    // The title screen from a clear, and the editing screen over it.
+    EXPECT_LE(counts["tmux-256color"][0], counts["xterm-256color"][0]);
+    EXPECT_LE(counts["tmux-256color"][1], counts["xterm-256color"][1]);
+}
+
 }  // namespace
