@@ -159,8 +159,10 @@ void BM_RedoOfDuplicateSweep(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_DuplicateSweep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UndoOfDuplicateSweep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RedoOfDuplicateSweep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// A fixed count: each iteration sets up a sweep of its own, untimed, which
+// would otherwise dwarf the timed part of the shorter ones.
+BENCHMARK(BM_DuplicateSweep)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoOfDuplicateSweep)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedoOfDuplicateSweep)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
