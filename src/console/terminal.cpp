@@ -27,6 +27,7 @@ namespace console {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr short kNoticePair = 1;
 
 bool sameDevice(int a, int b) {
     struct stat first {};
@@ -117,6 +118,8 @@ struct Terminal::State {
         // notice, its clears) is in the terminal's own colours, so a clear
         // is one clear-screen on any terminal.
         use_default_colors();
+        // The size notice in PC grey, as the screens' own text.
+        init_pair(kNoticePair, COLOR_WHITE, -1);
     }
 
     bool tooSmall() const { return rows < kRows || columns < kColumns; }
@@ -136,7 +139,7 @@ struct Terminal::State {
         std::string notice = "Please make the terminal at least " + std::to_string(kColumns) + " x " +
                              std::to_string(kRows) + " (it is " + std::to_string(columns) + " x " +
                              std::to_string(rows) + ").";
-        wattrset(stdscr, A_NORMAL);
+        wattrset(stdscr, colours > 0 ? COLOR_PAIR(kNoticePair) : A_NORMAL);
         werase(stdscr);
         mvwaddnstr(stdscr, 0, 0, notice.c_str(), static_cast<int>(notice.size()));
         curs_set(0);
