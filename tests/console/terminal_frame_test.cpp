@@ -170,18 +170,21 @@ private:
 
 // How a PC attribute should look on a terminal of `colours` colours,
 // written out on its own: the ANSI palette order, bold for the bright half
-// without 16 colours, PC black as a background the terminal's own.
+// without 16 colours, PC black as a background the terminal's own, and PC
+// grey on black (plain text) in the terminal's own colours.
 Look expectedLook(uint8_t character, uint8_t attribute, int colours) {
     static const int kPalette[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     const int foreground = attribute & 0x0F;
     const int background = attribute >> 4;
     Look look;
     look.glyph = wordlist::cp437::toUnicode(character);
+    const bool plainText = colours == 16 ? foreground == 7 && background == 0
+                                         : (foreground & 7) == 7 && (background & 7) == 0;
     if (colours == 16) {
-        look.foreground = kPalette[foreground & 7] + (foreground & 8);
+        look.foreground = plainText ? -1 : kPalette[foreground & 7] + (foreground & 8);
         look.background = background == 0 ? -1 : kPalette[background & 7] + (background & 8);
     } else if (colours == 8) {
-        look.foreground = kPalette[foreground & 7];
+        look.foreground = plainText ? -1 : kPalette[foreground & 7];
         look.bold = foreground >= 8;
         look.background = (background & 7) == 0 ? -1 : kPalette[background & 7];
     } else {
