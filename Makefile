@@ -11,7 +11,7 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 # GoogleTest nor Google Benchmark.
 PROGRAMS := wordkeep gridfill_installer gridfill-lists
 
-.PHONY: all build build-tests run test unit asan e2e bench fuzz install deb clean
+.PHONY: all build build-tests run test unit asan e2e bench bench-build fuzz install deb clean
 
 all: build
 
@@ -55,8 +55,11 @@ test: build-tests asan
 $(BENCH_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DGRIDFILL_TESTS=OFF -DGRIDFILL_BENCH=ON
 
-bench: $(BENCH_BUILD)/CMakeCache.txt
+# Built in CI too, so that no benchmark is left behind by a change.
+bench-build: $(BENCH_BUILD)/CMakeCache.txt
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
+
+bench: bench-build
 	$(BENCH_BUILD)/bin/gridfill_bench
 
 # libFuzzer targets, each run for FUZZ_SECONDS over a copy of its seed
