@@ -10,6 +10,7 @@
 #include "editor/emergency_save.h"
 #include "wordlist/characters.h"
 #include "editor_harness.h"
+#include "random_lists.h"
 
 namespace editor::testing {
 namespace {
@@ -156,38 +157,6 @@ bool owedSomething(const Outcome& owed, const Outcome& eager) {
     return false;
 }
 
-// Words from a small pool, so most recur, among blank rows and rows no key
-// may leave (a lower-case letter or a blank among the letters).
-std::string randomList(std::mt19937& rng, int length, int count) {
-    const std::vector<char> letters = {'A', 'B', static_cast<char>(0x90), 'E', static_cast<char>(0xE1)};
-    const int alphabet = std::uniform_int_distribution<int>(1, static_cast<int>(letters.size()))(rng);
-    const int poolSize = std::uniform_int_distribution<int>(1, std::max(1, count / 2))(rng);
-    std::uniform_int_distribution<int> letter(0, alphabet - 1);
-    std::vector<std::string> pool;
-    for (int i = 0; i < poolSize; ++i) {
-        std::string word;
-        for (int k = 0; k < length; ++k) word.push_back(letters[static_cast<size_t>(letter(rng))]);
-        pool.push_back(word);
-    }
-    std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
-    std::uniform_int_distribution<int> kind(0, 39);
-    std::uniform_int_distribution<int> column(0, length - 1);
-    std::string list;
-    for (int i = 0; i < count; ++i) {
-        std::string word = pool[pick(rng)];
-        const int k = kind(rng);
-        if (k == 0) {
-            word.assign(static_cast<size_t>(length), ' ');
-        } else if (k == 1) {
-            word[static_cast<size_t>(column(rng))] = 'q';
-        } else if (k == 2) {
-            word[static_cast<size_t>(column(rng))] = ' ';
-        }
-        list += word;
-    }
-    return list;
-}
-
 // Distinct words of accepted characters, as many as `count`: every row is
 // left, none deleted, the page scrolls at nearly every step.
 std::string distinctList(std::mt19937& rng, int length, int count) {
@@ -211,7 +180,7 @@ Case randomCase(std::mt19937& rng) {
     c.length = std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? std::uniform_int_distribution<int>(7, 30)(rng)
                                                                    : std::uniform_int_distribution<int>(2, 6)(rng);
     const int count = std::uniform_int_distribution<int>(1, 200)(rng);
-    c.list = randomList(rng, c.length, count);
+    c.list = randomDuplicateHeavyList(rng, c.length, count);
     c.topRecord = std::uniform_int_distribution<int32_t>(1, count)(rng);
     c.row = std::uniform_int_distribution<int>(1, std::min(25, count - c.topRecord + 1))(rng);
     c.dueSeed = static_cast<uint32_t>(rng());

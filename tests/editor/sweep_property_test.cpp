@@ -7,6 +7,7 @@
 
 #include "wordlist/find_word.h"
 #include "editor_harness.h"
+#include "random_lists.h"
 
 namespace editor::testing {
 namespace {
@@ -92,45 +93,13 @@ Outcome runEditor(const Start& start, bool literalScan) {
     return out;
 }
 
-// Words from a small pool, so most of them recur, among blank rows and rows
-// that no key may leave (a lower-case letter or a blank among the letters).
-std::string randomList(std::mt19937& rng, int length, int count) {
-    const std::vector<char> letters = {'A', 'B', static_cast<char>(0x90), 'E', static_cast<char>(0xE1)};
-    const int alphabet = std::uniform_int_distribution<int>(1, static_cast<int>(letters.size()))(rng);
-    const int poolSize = std::uniform_int_distribution<int>(1, std::max(1, count / 2))(rng);
-    std::uniform_int_distribution<int> letter(0, alphabet - 1);
-    std::vector<std::string> pool;
-    for (int i = 0; i < poolSize; ++i) {
-        std::string word;
-        for (int c = 0; c < length; ++c) word.push_back(letters[static_cast<size_t>(letter(rng))]);
-        pool.push_back(word);
-    }
-    std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
-    std::uniform_int_distribution<int> kind(0, 39);
-    std::uniform_int_distribution<int> column(0, length - 1);
-    std::string list;
-    for (int i = 0; i < count; ++i) {
-        std::string word = pool[pick(rng)];
-        const int k = kind(rng);
-        if (k == 0) {
-            word.assign(static_cast<size_t>(length), ' ');
-        } else if (k == 1) {
-            word[static_cast<size_t>(column(rng))] = 'q';
-        } else if (k == 2) {
-            word[static_cast<size_t>(column(rng))] = ' ';
-        }
-        list += word;
-    }
-    return list;
-}
-
 Start randomStart(std::mt19937& rng) {
     Start s;
     // Short words most of the time: there the rows wrap and duplicates abound.
     s.length = std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? std::uniform_int_distribution<int>(7, 30)(rng)
                                                                    : std::uniform_int_distribution<int>(2, 6)(rng);
     const int count = std::uniform_int_distribution<int>(1, 200)(rng);
-    s.list = randomList(rng, s.length, count);
+    s.list = randomDuplicateHeavyList(rng, s.length, count);
     s.topRecord = std::uniform_int_distribution<int32_t>(1, count)(rng);
     s.row = std::uniform_int_distribution<int>(1, std::min(25, count - s.topRecord + 1))(rng);
     return s;

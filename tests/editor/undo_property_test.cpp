@@ -12,36 +12,15 @@
 #include <string_view>
 
 #include "editor_harness.h"
+#include "random_lists.h"
 
 namespace editor::testing {
 namespace {
 
 bool isUndo(uint16_t code) { return code == keys::kAltU || code == keys::kAltBackspace; }
 
-std::string randomList(std::mt19937& rng, int length, int count) {
-    const std::vector<char> letters = {'A', 'B', static_cast<char>(0x90), 'E'};
-    const int alphabet = std::uniform_int_distribution<int>(1, static_cast<int>(letters.size()))(rng);
-    const int poolSize = std::uniform_int_distribution<int>(1, std::max(1, count / 2))(rng);
-    std::uniform_int_distribution<int> letter(0, alphabet - 1);
-    std::vector<std::string> pool;
-    for (int i = 0; i < poolSize; ++i) {
-        std::string word;
-        for (int c = 0; c < length; ++c) word.push_back(letters[static_cast<size_t>(letter(rng))]);
-        pool.push_back(word);
-    }
-    std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
-    std::uniform_int_distribution<int> kind(0, 39);
-    std::uniform_int_distribution<int> column(0, length - 1);
-    std::string list;
-    for (int i = 0; i < count; ++i) {
-        std::string word = pool[pick(rng)];
-        const int k = kind(rng);
-        if (k == 0) word.assign(static_cast<size_t>(length), ' ');
-        if (k == 1) word[static_cast<size_t>(column(rng))] = 'q';
-        list += word;
-    }
-    return list;
-}
+// This test's lists: no ß among the letters and no blank inside a word.
+const ListMix kUndoMix{{'A', 'B', static_cast<char>(0x90), 'E'}, false};
 
 const std::vector<uint16_t> kKeys = {
     keys::kShiftF10, keys::kRight, keys::kSpace, keys::kTab,   keys::kLeft,    keys::kShiftTab, keys::kEnter,
@@ -72,7 +51,7 @@ Script randomScript(std::mt19937& rng, int index) {
                                                                        : std::uniform_int_distribution<int>(2, 5)(rng);
         count = std::uniform_int_distribution<int>(1, 70)(rng);
     }
-    r.list = randomList(rng, r.length, count);
+    r.list = randomDuplicateHeavyList(rng, r.length, count, kUndoMix);
     if (index % 25 == 24) {
         r.topRecord = std::uniform_int_distribution<int32_t>(std::max(1, count - 30), count)(rng);
     } else {
