@@ -28,40 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ConstructorOptions : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "gridfill_constructor_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    void writeFile(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path(name), std::ios::binary | std::ios::trunc) << bytes;
-    }
-    std::string readFile(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    int run(std::vector<std::string> arguments, const std::string& input = "") {
-        arguments.insert(arguments.begin() + 1, {"--dir", dir_.string()});
-        const lists_test::InputFile in(input);
-        std::ostringstream out;
-        std::ostringstream err;
-        const int status = lists::runCli(arguments, in.fd(), out, err);
-        out_ = out.str();
-        err_ = err.str();
-        return status;
-    }
-
-    fs::path dir_;
-    std::string out_;
-    std::string err_;
-};
+class ConstructorOptions : public lists_test::ListDirectoryTest {};
 
 // ---- import --best ----
 

@@ -9,43 +9,26 @@
 #include <vector>
 
 #include "lists/cli.h"
+#include "lists/lists_test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // Lists of 2, 3, 4 and 6 letters; no 5-letter list at all.
-class FindCommand : public ::testing::Test {
+class FindCommand : public lists_test::ListDirectoryTest {
 protected:
     void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "gridfill_find_XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir_ = templ;
-        write("2LETTER.LST", "ATISOX");
-        write("3LETTER.LST", "CATDOGCOTCUTACTTACCAB");
-        write("4LETTER.LST", "CATSOATSBEES\x90T\x90S");  // the last one is ETES with acute E's
-        write("6LETTER.LST", "BANANAABOUNDNABANAANANAS");
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    void write(const std::string& name, const std::string& bytes) {
-        std::ofstream((dir_ / name).string(), std::ios::binary | std::ios::trunc) << bytes;
+        ListDirectoryTest::SetUp();
+        writeFile("2LETTER.LST", "ATISOX");
+        writeFile("3LETTER.LST", "CATDOGCOTCUTACTTACCAB");
+        writeFile("4LETTER.LST", "CATSOATSBEES\x90T\x90S");  // the last one is ETES with acute E's
+        writeFile("6LETTER.LST", "BANANAABOUNDNABANAANANAS");
     }
     int find(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"find", "--dir", dir_.string()});
-        std::ostringstream out;
-        std::ostringstream err;
-        const int status = lists::runCli(arguments, -1, out, err);
-        out_ = out.str();
-        err_ = err.str();
-        return status;
+        arguments.insert(arguments.begin(), "find");
+        return run(arguments);
     }
-
-    fs::path dir_;
-    std::string out_;
-    std::string err_;
 };
 
 struct Case {

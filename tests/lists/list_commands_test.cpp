@@ -23,52 +23,13 @@ namespace {
 
 using lists_test::InputFile;
 
-class ListsTool : public ::testing::Test {
+class ListsTool : public lists_test::ListDirectoryTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "gridfill_lists_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    void writeFile(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path(name), std::ios::binary | std::ios::trunc) << bytes;
-    }
-    std::string readFile(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-    // Runs the tool with --dir pointing at the test's directory.
-    int run(std::vector<std::string> arguments, const std::string& input = "") {
-        if (!arguments.empty() && arguments.front() != "--help" && arguments.front() != "--version") {
-            arguments.insert(arguments.begin() + 1, {"--dir", dir_.string()});
-        }
-        return runRaw(arguments, input);
-    }
-    int runRaw(const std::vector<std::string>& arguments, const std::string& input = "") {
-        const InputFile in(input);
-        std::ostringstream out;
-        std::ostringstream err;
-        const int status = lists::runCli(arguments, in.fd(), out, err);
-        out_ = out.str();
-        err_ = err.str();
-        return status;
-    }
     int import(const std::string& input, std::vector<std::string> options = {}) {
         options.insert(options.begin(), "import");
         options.push_back("-");
         return run(options, input);
     }
-
-    fs::path dir_;
-    std::string out_;
-    std::string err_;
 };
 
 TEST_F(ListsTool, ImportAppendsNewWordsInInputOrderAfterTheExistingOnes) {

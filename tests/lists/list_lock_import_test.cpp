@@ -33,49 +33,20 @@ bool isFlocked(const std::string& file) {
     return false;
 }
 
-class TwoWriters : public ::testing::Test {
+class TwoWriters : public lists_test::ListDirectoryTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "gridfill_writers_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    std::string list(const std::string& name) const { return (dir_ / name).string(); }
-    void writeFile(const std::string& name, const std::string& bytes) const {
-        std::ofstream(list(name), std::ios::binary | std::ios::trunc) << bytes;
-    }
-    std::string readFile(const std::string& name) const {
-        std::ifstream in(list(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    int import(const std::string& input) {
-        const lists_test::InputFile in(input);
-        std::ostringstream out;
-        std::ostringstream err;
-        const int status = lists::runCli({"import", "--dir", dir_.string(), "-"}, in.fd(), out, err);
-        out_ = out.str();
-        err_ = err.str();
-        return status;
-    }
-
-    fs::path dir_;
-    std::string out_;
-    std::string err_;
+    int import(const std::string& input) { return run({"import", "-"}, input); }
 };
 
 TEST_F(TwoWriters, AListTheEditorHoldsIsRefusedAndNoListIsWritten) {
     writeFile("5LETTER.LST", "APPLE");
     wordlist::ListLock editor;  // as the editor holds an open list
-    ASSERT_EQ(editor.take(list("5LETTER.LST")), wordlist::ListLock::Result::taken);
+    ASSERT_EQ(editor.take(path("5LETTER.LST")), wordlist::ListLock::Result::taken);
 
     EXPECT_EQ(import("lemon\ncat\n"), lists::kExitFailure);
     EXPECT_EQ(readFile("5LETTER.LST"), "APPLE");
-    EXPECT_FALSE(fs::exists(list("3LETTER.LST")));
-    EXPECT_NE(err_.find(list("5LETTER.LST") + ": in use by another program"), std::string::npos) << err_;
+    EXPECT_FALSE(fs::exists(path("3LETTER.LST")));
+    EXPECT_NE(err_.find(path("5LETTER.LST") + ": in use by another program"), std::string::npos) << err_;
     EXPECT_NE(err_.find("no list was written"), std::string::npos) << err_;
     EXPECT_NE(out_.find("5LETTER.LST         1        0         0          0       0  (in use, left unchanged)"),
               std::string::npos)
@@ -115,14 +86,14 @@ TEST_F(TwoWriters, ASecondImportIsRefusedWhileTheFirstHoldsTheList) {
     // import find the list busy.
     bool held = false;
     for (int i = 0; i < 500 && !held; ++i) {
-        held = isFlocked(wordlist::ListLock::lockPathOf(list("5LETTER.LST")));
+        held = isFlocked(wordlist::ListLock::lockPathOf(path("5LETTER.LST")));
         if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_TRUE(held);
 
     EXPECT_EQ(import("lemon\nab\n"), lists::kExitFailure);
     EXPECT_NE(err_.find("5LETTER.LST: in use by another program"), std::string::npos) << err_;
-    EXPECT_FALSE(fs::exists(list("2LETTER.LST")));
+    EXPECT_FALSE(fs::exists(path("2LETTER.LST")));
     EXPECT_EQ(readFile("5LETTER.LST"), "APPLE");
 
     ASSERT_EQ(write(input[1], "peach\n", 6), 6);
@@ -156,18 +127,18 @@ TEST_F(TwoWriters, AListReplacedByALinkMeanwhileNeverWritesTheLinksTarget) {
     ASSERT_EQ(write(input[1], "melon\n", 6), 6);
     bool held = false;
     for (int i = 0; i < 500 && !held; ++i) {
-        held = isFlocked(wordlist::ListLock::lockPathOf(list("5LETTER.LST")));
+        held = isFlocked(wordlist::ListLock::lockPathOf(path("5LETTER.LST")));
         if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_TRUE(held);
-    fs::remove(list("5LETTER.LST"));
-    fs::create_symlink("victim.txt", list("5LETTER.LST"));
+    fs::remove(path("5LETTER.LST"));
+    fs::create_symlink("victim.txt", path("5LETTER.LST"));
     close(input[1]);
     int status = 0;
     ASSERT_EQ(waitpid(importer, &status, 0), importer);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(readFile("victim.txt"), "keep me");
-    EXPECT_FALSE(fs::is_symlink(list("5LETTER.LST")));
+    EXPECT_FALSE(fs::is_symlink(path("5LETTER.LST")));
     EXPECT_EQ(readFile("5LETTER.LST"), "APPLEMELON");
 }
 

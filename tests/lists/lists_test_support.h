@@ -1,9 +1,18 @@
 #pragma once
-// What the gridfill-lists tests share: standard input as a descriptor.
+// What the gridfill-lists tests share: standard input as a descriptor, and
+// a fresh directory of lists with the tool run over it.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include "lists/cli.h"
 
 namespace lists_test {
 
@@ -27,6 +36,51 @@ public:
 
 private:
     std::FILE* file_ = nullptr;
+};
+
+// A temporary directory for the lists of one test, removed afterwards.
+class ListDirectoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "gridfill_lists_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    void writeFile(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path(name), std::ios::binary | std::ios::trunc) << bytes;
+    }
+    std::string readFile(const std::string& name) const {
+        std::ifstream in(path(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    // The tool as given, `input` its standard input; keeps what it wrote.
+    int runRaw(const std::vector<std::string>& arguments, const std::string& input = "") {
+        const InputFile in(input);
+        std::ostringstream out;
+        std::ostringstream err;
+        const int status = lists::runCli(arguments, in.fd(), out, err);
+        out_ = out.str();
+        err_ = err.str();
+        return status;
+    }
+    // The same with --dir naming the test's directory after the command.
+    int run(std::vector<std::string> arguments, const std::string& input = "") {
+        if (!arguments.empty() && arguments.front() != "--help" && arguments.front() != "--version") {
+            arguments.insert(arguments.begin() + 1, {"--dir", dir_.string()});
+        }
+        return runRaw(arguments, input);
+    }
+
+    std::filesystem::path dir_;
+    std::string out_;
+    std::string err_;
 };
 
 }  // namespace lists_test
