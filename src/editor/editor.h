@@ -251,7 +251,10 @@ extern const char* const kTypingTakenBack;
 void showHelp(Editor& ed);
 void swapScreen(Editor& ed);
 
-// search screen
+// search and pattern screens
+// Clears the screen for one typed line: banner, the title on row 9 from
+// titleColumn, the escape line on row 25, the cursor at row 11.
+void drawDialogScreen(Editor& ed, int titleColumn, const std::string& title);
 void searchDialog(Editor& ed);
 // pattern screen (Shift-F9) and the steps to the next and previous fitting word
 Flow patternKey(Editor& ed);

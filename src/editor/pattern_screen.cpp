@@ -3,8 +3,8 @@
 // row 1; Ctrl-N and Ctrl-P step to the next and previous fitting word.
 #include <algorithm>
 
-#include "console/banner.h"
 #include "console/key_codes.h"
+#include "console/symbols.h"
 #include "editor/editor.h"
 #include "editor/emergency_save.h"
 #include "wordlist/pattern.h"
@@ -14,19 +14,9 @@ namespace {
 
 namespace k = console::keys;
 
-const std::string kEnterSymbol = "\x11\xD9";
 constexpr size_t kMessageCells = 39;
 
-void drawPatternScreen(Editor& ed) {
-    console::Console& con = ed.io.console;
-    con.clear();
-    console::drawBanner(ed.io.screen);
-    con.locate(9, 32);
-    con.printLine("SEARCH FOR PATTERN");
-    con.locate(25, 1);
-    con.print("Press just the ENTER" + kEnterSymbol + " key to escape.");
-    con.locate(11, 1);
-}
+void drawPatternScreen(Editor& ed) { drawDialogScreen(ed, 32, "SEARCH FOR PATTERN"); }
 
 void refuse(console::Console& con, const std::string& text) {
     con.newLine();
@@ -128,7 +118,7 @@ void patternDialog(Editor& ed) {
     EditorState& st = ed.st;
     drawPatternScreen(ed);
     for (;;) {
-        con.printLine("Type pattern (C?T, [AEIOU], [^AEIOU], C*T) and press ENTER" + kEnterSymbol + " key");
+        con.printLine("Type pattern (C?T, [AEIOU], [^AEIOU], C*T) and press ENTER" + console::kEnterSymbol + " key");
         const std::string line = con.lineInput();
         if (line.empty()) {
             drawEditScreen(ed);

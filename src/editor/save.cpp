@@ -6,6 +6,7 @@
 
 #include "console/key_codes.h"
 #include "console/signals.h"
+#include "console/symbols.h"
 #include "editor/editor.h"
 #include "editor/emergency_save.h"
 #include "platform/dos_error.h"
@@ -16,7 +17,6 @@
 namespace editor {
 namespace {
 
-const std::string kEnterSymbol = "\x11\xD9";
 constexpr const char* kChangedF3 = "Changed on disk! F3 again saves.";
 constexpr const char* kChangedF4 = "Changed on disk! F4 again saves.";
 constexpr const char* kChangedY = "Changed on disk! Y again saves.";
@@ -39,7 +39,7 @@ void askForDriveA(Editor& ed, const std::array<uint8_t, console::kScreenBytes>& 
     con.bell();
     writeMessage(ed, "Disk write error!        ", false);
     con.locate(13, 20);
-    con.print("Place disk in drive A, press ENTER" + kEnterSymbol);
+    con.print("Place disk in drive A, press ENTER" + console::kEnterSymbol);
     st.saveTarget = "A:\\" + st.listFileName;
     con.lineInput();
     con.locate(13, 20);

@@ -1,6 +1,6 @@
 // The search screen: a word typed, checked and folded, looked up from the
 // end of the list, and shown on row 1 of the editing screen when found.
-#include "console/banner.h"
+#include "console/symbols.h"
 #include "editor/editor.h"
 #include "wordlist/find_word.h"
 #include "wordlist/characters.h"
@@ -8,18 +8,8 @@
 namespace editor {
 namespace {
 
-const std::string kEnterSymbol = "\x11\xD9";
 
-void drawSearchScreen(Editor& ed) {
-    console::Console& con = ed.io.console;
-    con.clear();
-    console::drawBanner(ed.io.screen);
-    con.locate(9, 35);
-    con.printLine("SEARCH FOR WORD");
-    con.locate(25, 1);
-    con.print("Press just the ENTER" + kEnterSymbol + " key to escape.");
-    con.locate(11, 1);
-}
+void drawSearchScreen(Editor& ed) { drawDialogScreen(ed, 35, "SEARCH FOR WORD"); }
 
 void refuse(console::Console& con, const std::string& first, long long number, const std::string& rest) {
     con.newLine();
@@ -46,7 +36,7 @@ void searchDialog(Editor& ed) {
     EditorState& st = ed.st;
     drawSearchScreen(ed);
     for (;;) {
-        con.printLine("Type word and press ENTER" + kEnterSymbol + " key");
+        con.printLine("Type word and press ENTER" + console::kEnterSymbol + " key");
         std::string line = con.lineInput();
         if (line.empty()) {
             drawEditScreen(ed);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "console/banner.h"
+#include "console/symbols.h"
 #include "editor/editor.h"
 #include "platform/drives.h"
 #include "platform/free_space.h"
@@ -23,7 +24,6 @@ const char* const kListInUse = "Another program has this list open.";
 namespace {
 
 constexpr const char* kTitle = "WORD LIST EDITOR  Ver. 2.2";
-const std::string kEnterSymbol = "\x11\xD9";
 
 void drawTitleLine(Editor& ed) {
     ed.io.console.locate(9, 24);
@@ -50,7 +50,7 @@ bool freeSpaceWarning(Editor& ed, uint16_t count) {
 }
 
 void printListPrompt(console::Console& con) {
-    con.printLine("Type number of the word list to be edited and press the ENTER" + kEnterSymbol + " key.");
+    con.printLine("Type number of the word list to be edited and press the ENTER" + console::kEnterSymbol + " key.");
     con.printLine("(0 to quit and exit to DOS)");
 }
 

@@ -3,10 +3,11 @@
 // text: they set the column it starts in.
 #include <string_view>
 
+#include "console/symbols.h"
+
 namespace installer::texts {
 
-// The ENTER key's symbol: a left-pointing triangle and a corner.
-inline constexpr std::string_view kEnterSymbol = "\x11\xD9";
+using console::kEnterSymbol;
 
 inline constexpr std::string_view kNotice = "Have GRIDFILL disks 1 and 2 ready.  ESC quits at any prompt.";
 inline constexpr std::string_view kTitle = "INSTALL GRIDFILL Ver. 2.2";
