@@ -1,6 +1,7 @@
 // The pattern search on a full store (65,535 bytes of random capitals): every
-// fitting record counted, as the editor's pattern screen and find do. Set
-// beside BM_Memchr64K (find_word_bench.cpp), one memchr pass over as many bytes.
+// fitting record counted (countFitting), and every fitting record visited, as
+// the editor's pattern screen and find do when they collect them. Set beside
+// BM_Memchr64K (find_word_bench.cpp), one memchr pass over as many bytes.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -54,7 +55,11 @@ void runPattern(benchmark::State& state, const std::string& text, wordlist::scan
     };
     for (auto _ : state) {
         uint32_t fitting = 0;
-        kernel(store.data(), pattern, records, count, &fitting);
+        if (kernel == nullptr) {
+            fitting = wordlist::countFitting(store.data(), pattern, records);
+        } else {
+            kernel(store.data(), pattern, records, count, &fitting);
+        }
         benchmark::DoNotOptimize(fitting);
         if (fitting != expected) {
             state.SkipWithError("wrong count");
@@ -65,10 +70,18 @@ void runPattern(benchmark::State& state, const std::string& text, wordlist::scan
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(store.size()));
 }
 
+// Counted (no kernel: countFitting).
 void BM_PatternLetters(benchmark::State& state) {
-    runPattern(state, lettersAndBlanks(static_cast<int>(state.range(0))), &wordlist::scanRecords);
+    runPattern(state, lettersAndBlanks(static_cast<int>(state.range(0))), nullptr);
 }
 void BM_PatternSets(benchmark::State& state) {
+    runPattern(state, withSets(static_cast<int>(state.range(0))), nullptr);
+}
+// Each fitting record visited.
+void BM_PatternLettersVisit(benchmark::State& state) {
+    runPattern(state, lettersAndBlanks(static_cast<int>(state.range(0))), &wordlist::scanRecords);
+}
+void BM_PatternSetsVisit(benchmark::State& state) {
     runPattern(state, withSets(static_cast<int>(state.range(0))), &wordlist::scanRecords);
 }
 // Record by record, for scale.
@@ -82,6 +95,8 @@ void patternLengths(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_PatternLetters)->Apply(patternLengths);
 BENCHMARK(BM_PatternSets)->Apply(patternLengths);
+BENCHMARK(BM_PatternLettersVisit)->Apply(patternLengths);
+BENCHMARK(BM_PatternSetsVisit)->Apply(patternLengths);
 BENCHMARK(BM_PatternLettersPlain)->Apply(patternLengths);
 
 }  // namespace

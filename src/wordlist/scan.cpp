@@ -33,7 +33,8 @@ CpuLevel cpuLevel() {
 #if defined(GRIDFILL_SCAN_X86)
     static const CpuLevel level = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") ? CpuLevel::avx2 : CpuLevel::sse2;
+        // Every AVX2 CPU also counts bits in one instruction; the AVX2 forms use it.
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") ? CpuLevel::avx2 : CpuLevel::sse2;
     }();
     return level;
 #else
@@ -57,11 +58,6 @@ bool stopAtFirst(void* context, uint32_t record) {
     return false;
 }
 
-bool countOne(void* context, uint32_t) {
-    ++*static_cast<uint32_t*>(context);
-    return true;
-}
-
 }  // namespace
 
 void scanRecords(const uint8_t* store, const FixedPattern& pattern, uint32_t start, RecordVisitor visit,
@@ -77,8 +73,10 @@ uint32_t lastFitting(const uint8_t* store, const FixedPattern& pattern, uint32_t
 }
 
 uint32_t countFitting(const uint8_t* store, const FixedPattern& pattern, uint32_t records) {
+    // No visitor: the kernel counts the fitting records itself.
+    static const scan_detail::ScanKernel kernel = chooseKernel();
     uint32_t count = 0;
-    scanRecords(store, pattern, records, &countOne, &count);
+    kernel(store, pattern, records, nullptr, &count);
     return count;
 }
 
@@ -89,7 +87,12 @@ void scanPlain(const uint8_t* store, const FixedPattern& pattern, uint32_t start
     if (pattern.length < 1) return;
     const auto length = static_cast<size_t>(pattern.length);
     for (uint32_t record = start; record >= 1; --record) {
-        if (pattern.fits(store + static_cast<size_t>(record - 1) * length) && !visit(context, record)) return;
+        if (!pattern.fits(store + static_cast<size_t>(record - 1) * length)) continue;
+        if (visit == nullptr) {
+            ++*static_cast<uint32_t*>(context);
+        } else if (!visit(context, record)) {
+            return;
+        }
     }
 }
 

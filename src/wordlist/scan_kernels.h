@@ -1,6 +1,8 @@
 #pragma once
 // The interchangeable forms of the scan engine, exposed so that tests hold each
-// one to the plain form whichever this CPU would pick.
+// one to the plain form whichever this CPU would pick. Each takes scanRecords'
+// arguments; with no visitor (nullptr) it adds the number of fitting records
+// at or below start to the uint32_t that context points to instead.
 #include "wordlist/scan.h"
 
 namespace wordlist::scan_detail {

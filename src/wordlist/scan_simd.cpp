@@ -7,6 +7,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace wordlist::scan_detail {
@@ -37,13 +38,14 @@ constexpr int kLargestAnchorSet = 16;
 // Without a byte shuffle (SSE2) a set costs one comparison per member.
 constexpr int kLargestCompareSet = 4;
 
+// The members of a set whose high nibble is h, as bits 0..15 by low nibble.
+inline uint32_t lowNibbles(const ByteSet& set, int h) {
+    return static_cast<uint32_t>(set.bits[static_cast<size_t>(h >> 2)] >> ((h & 3) * 16)) & 0xFFFFu;
+}
+
 int distinctHighNibbles(const ByteSet& set) {
     int count = 0;
-    for (int h = 0; h < 16; ++h) {
-        bool used = false;
-        for (int l = 0; l < 16 && !used; ++l) used = set.has(static_cast<uint8_t>(h * 16 + l));
-        count += used;
-    }
+    for (int h = 0; h < 16; ++h) count += lowNibbles(set, h) != 0;
     return count;
 }
 
@@ -51,22 +53,26 @@ int distinctHighNibbles(const ByteSet& set) {
 // by their usual order in English text, the other letters rarer still.
 int rarity(uint8_t letter) {
     static constexpr char kCommonFirst[] = "ETAOINSHRDLCUMWFGYPBVKJXQZ";
-    for (int i = 0; kCommonFirst[i] != 0; ++i) {
-        if (kCommonFirst[i] == letter) return i;
-    }
-    return 26;
+    static constexpr auto kRank = [] {
+        std::array<uint8_t, 256> rank{};
+        rank.fill(26);
+        for (int i = 0; kCommonFirst[i] != 0; ++i) rank[static_cast<uint8_t>(kCommonFirst[i])] = static_cast<uint8_t>(i);
+        return rank;
+    }();
+    return kRank[letter];
 }
 
 // The positions that narrow the records most: the rarest one-byte positions
 // first, then the smallest sets, at most kMaxAnchors of them.
-AnchorPlan planAnchors(const FixedPattern& pattern, bool nibbleSets) {
+AnchorPlan planAnchors(const FixedPattern& pattern, const int* sizes, bool nibbleSets) {
     AnchorPlan plan;
-    Anchor candidates[kMaxWordLength];
-    int keys[kMaxWordLength];
-    int candidateCount = 0;
+    // The best kMaxAnchors by key so far, earlier positions first among equals.
+    int best[kMaxAnchors];
+    int keys[kMaxAnchors];
+    int count = 0;
     for (int k = 0; k < pattern.length; ++k) {
         const ByteSet& set = pattern.positions[k];
-        const int size = set.size();
+        const int size = sizes[k];
         if (size == 0) {
             plan.noneFit = true;
             return plan;
@@ -75,20 +81,21 @@ AnchorPlan planAnchors(const FixedPattern& pattern, bool nibbleSets) {
                          (nibbleSets ? distinctHighNibbles(set) > 8 : size > kLargestCompareSet))) {
             continue;
         }
-        // Insertion by key: small sets after every single byte.
+        // Small sets after every single byte.
         const int key = size == 1 ? rarity(set.only()) : 100 + size;
-        int at = candidateCount++;
+        if (count == kMaxAnchors && keys[count - 1] <= key) continue;
+        int at = count < kMaxAnchors ? count++ : count - 1;
         for (; at > 0 && keys[at - 1] > key; --at) {
-            candidates[at] = candidates[at - 1];
+            best[at] = best[at - 1];
             keys[at] = keys[at - 1];
         }
-        candidates[at] = Anchor{k, set, size};
+        best[at] = k;
         keys[at] = key;
     }
-    plan.count = std::min(candidateCount, kMaxAnchors);
-    for (int j = 0; j < plan.count; ++j) {
-        plan.anchors[j] = candidates[j];
-        if (candidates[j].size == 1) ++plan.singles;
+    plan.count = count;
+    for (int j = 0; j < count; ++j) {
+        plan.anchors[j] = Anchor{best[j], pattern.positions[best[j]], sizes[best[j]]};
+        if (sizes[best[j]] == 1) ++plan.singles;
     }
     return plan;
 }
@@ -111,6 +118,14 @@ inline V both(V a, V b) { return _mm_and_si128(a, b); }
 inline V either(V a, V b) { return _mm_or_si128(a, b); }
 inline bool isZero(V a) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())) == 0xFFFF; }
 inline uint32_t maskOf(V a) { return static_cast<uint32_t>(_mm_movemask_epi8(a)); }
+inline int setSize(const ByteSet& set) { return set.size(); }
+// No popcount instruction in the baseline set; masks here are 16 bits.
+inline int popcount(uint32_t x) {
+    x = x - ((x >> 1) & 0x5555u);
+    x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+    x = (x + (x >> 4)) & 0x0F0Fu;
+    return static_cast<int>((x + (x >> 8)) & 0x1Fu);
+}
 
 struct Prepared {
     V byte;
@@ -123,8 +138,11 @@ inline Prepared prepare(const Anchor& anchor) {
     p.byte = splat(anchor.set.only());
     p.memberCount = 0;
     if (anchor.size == 1) return p;
-    for (int b = 0; b < 256 && p.memberCount < kLargestCompareSet; ++b) {
-        if (anchor.set.has(static_cast<uint8_t>(b))) p.members[p.memberCount++] = splat(static_cast<uint8_t>(b));
+    for (int w = 0; w < 4 && p.memberCount < kLargestCompareSet; ++w) {
+        for (uint64_t bits = anchor.set.bits[static_cast<size_t>(w)]; bits != 0 && p.memberCount < kLargestCompareSet;
+             bits &= bits - 1) {
+            p.members[p.memberCount++] = splat(static_cast<uint8_t>(w * 64 + __builtin_ctzll(bits)));
+        }
     }
     return p;
 }
@@ -149,7 +167,7 @@ namespace {
 using V = __m256i;
 constexpr size_t kWidth = 32;
 constexpr bool kNibbleSets = true;
-#define SCAN_TARGET __attribute__((target("avx2")))
+#define SCAN_TARGET __attribute__((target("avx2,popcnt")))
 
 SCAN_TARGET inline V load(const uint8_t* at) { return _mm256_loadu_si256(reinterpret_cast<const V*>(at)); }
 SCAN_TARGET inline V splat(uint8_t b) { return _mm256_set1_epi8(static_cast<char>(b)); }
@@ -158,6 +176,11 @@ SCAN_TARGET inline V both(V a, V b) { return _mm256_and_si256(a, b); }
 SCAN_TARGET inline V either(V a, V b) { return _mm256_or_si256(a, b); }
 SCAN_TARGET inline bool isZero(V a) { return _mm256_testz_si256(a, a) != 0; }
 SCAN_TARGET inline uint32_t maskOf(V a) { return static_cast<uint32_t>(_mm256_movemask_epi8(a)); }
+SCAN_TARGET inline int popcount(uint32_t x) { return __builtin_popcount(x); }
+SCAN_TARGET inline int setSize(const ByteSet& set) {
+    return __builtin_popcountll(set.bits[0]) + __builtin_popcountll(set.bits[1]) + __builtin_popcountll(set.bits[2]) +
+           __builtin_popcountll(set.bits[3]);
+}
 
 // A set as two 16-entry tables: the high nibble of a byte picks a bit (one of
 // at most eight high nibbles the set's members have), the low nibble the
@@ -176,15 +199,13 @@ SCAN_TARGET inline Prepared prepare(const Anchor& anchor) {
     alignas(16) uint8_t high[16] = {};
     int nextBit = 0;
     for (int h = 0; h < 16; ++h) {
-        bool used = false;
-        for (int l = 0; l < 16; ++l) {
-            if (anchor.set.has(static_cast<uint8_t>(h * 16 + l))) {
-                if (!used) high[h] = static_cast<uint8_t>(1u << nextBit);
-                used = true;
-                low[l] = static_cast<uint8_t>(low[l] | high[h]);
-            }
+        uint32_t members = lowNibbles(anchor.set, h);
+        if (members == 0) continue;
+        high[h] = static_cast<uint8_t>(1u << nextBit++);
+        for (; members != 0; members &= members - 1) {
+            const int l = __builtin_ctz(members);
+            low[l] = static_cast<uint8_t>(low[l] | high[h]);
         }
-        if (used) ++nextBit;
     }
     p.low = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(low)));
     p.high = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(high)));

@@ -211,7 +211,12 @@ TEST(ScanProperty, FixedPatternsFitWhatTheReferenceFits) {
                 k.kernel(store.data(), *fixed, start, &collect, &got);
                 ASSERT_EQ(got, expected) << k.name << " pattern " << text << " length " << length << " start "
                                          << start;
+                uint32_t counted = 0;
+                k.kernel(store.data(), *fixed, start, nullptr, &counted);
+                ASSERT_EQ(counted, expected.size()) << k.name << " counting, pattern " << text << " length "
+                                                    << length << " start " << start;
             }
+            ASSERT_EQ(countFitting(store.data(), *fixed, start), expected.size()) << text;
             ASSERT_EQ(lastFitting(store.data(), *fixed, start), expected.empty() ? 0u : expected.front()) << text;
         }
     }
