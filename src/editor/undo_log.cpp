@@ -7,6 +7,9 @@ namespace editor {
 namespace {
 
 constexpr size_t kRunCountBytes = 4;
+// A run's count with this bit set holds one word, removed that many times:
+// a sweep through copies of one word then keeps that word once.
+constexpr uint32_t kOneWordRun = 0x80000000u;
 
 uint64_t zigzag(int64_t value) { return (static_cast<uint64_t>(value) << 1) ^ static_cast<uint64_t>(value >> 63); }
 int64_t unzigzag(uint64_t value) { return static_cast<int64_t>(value >> 1) ^ -static_cast<int64_t>(value & 1); }
@@ -122,17 +125,19 @@ void UndoLog::recordRemove(int wordLength, int32_t record, const uint8_t* bytes)
     step.summary.insertedLast = 0;
     noteRecord(step, record, step.summary.removes == 1 ? bytes : nullptr);
     const bool follows = wasOpen && !step.changes.empty() && record == step.lastRecord - 1;
+    const auto length = static_cast<size_t>(wordLength);
     if (follows && step.lastKind == Kind::remove) {
         // The second removal in a row, one record up: the single removal
         // becomes a run. Its kind sits in the low bits of the header's
         // first byte; the count goes between the header and the word.
         uint8_t* header = step.changes.data() + step.lastChangeAt;
         *header = static_cast<uint8_t>((*header & ~0x03u) | static_cast<uint8_t>(Kind::removeRun));
-        const size_t wordAt = step.changes.size() - static_cast<size_t>(wordLength);
+        const size_t wordAt = step.changes.size() - length;
+        const bool sameWord = std::memcmp(step.changes.data() + wordAt, bytes, length) == 0;
         uint8_t count[kRunCountBytes];
-        writeCount(count, 2);
+        writeCount(count, sameWord ? kOneWordRun | 2 : 2);
         step.changes.insert(step.changes.begin() + static_cast<std::ptrdiff_t>(wordAt), count, count + kRunCountBytes);
-        step.changes.insert(step.changes.end(), bytes, bytes + wordLength);
+        if (!sameWord) step.changes.insert(step.changes.end(), bytes, bytes + wordLength);
         step.lastKind = Kind::removeRun;
         step.lastRecord = record;
         return;
@@ -141,7 +146,22 @@ void UndoLog::recordRemove(int wordLength, int32_t record, const uint8_t* bytes)
         const uint8_t* at = step.changes.data() + step.lastChangeAt;
         readVarint(at);
         const auto countAt = static_cast<size_t>(at - step.changes.data());
-        writeCount(step.changes.data() + countAt, readCount(at) + 1);
+        const uint32_t count = readCount(at);
+        if ((count & kOneWordRun) != 0) {
+            const size_t wordAt = countAt + kRunCountBytes;
+            if (std::memcmp(step.changes.data() + wordAt, bytes, length) == 0) {
+                writeCount(step.changes.data() + countAt, count + 1);
+                step.lastRecord = record;
+                return;
+            }
+            // Another word ends the copies: the run holds each word again.
+            const uint32_t copies = count & ~kOneWordRun;
+            const std::vector<uint8_t> word(step.changes.begin() + static_cast<std::ptrdiff_t>(wordAt), step.changes.end());
+            for (uint32_t i = 1; i < copies; ++i) step.changes.insert(step.changes.end(), word.begin(), word.end());
+            writeCount(step.changes.data() + countAt, copies + 1);
+        } else {
+            writeCount(step.changes.data() + countAt, count + 1);
+        }
         step.changes.insert(step.changes.end(), bytes, bytes + wordLength);
         step.lastRecord = record;
         return;
@@ -181,6 +201,7 @@ struct Change {
     int32_t record;
     uint32_t count;        // records of a removal run, else 1
     const uint8_t* bytes;  // the word(s); a put holds before, then after
+    bool oneWord;          // a run of copies of one word, held once
 };
 
 std::vector<Change> decode(const std::vector<uint8_t>& changes, int wordLength) {
@@ -193,13 +214,15 @@ std::vector<Change> decode(const std::vector<uint8_t>& changes, int wordLength) 
         const uint64_t header = readVarint(at);
         const auto kind = static_cast<uint8_t>(header & 0x03);
         record += unzigzag(header >> 2);
-        Change change{kind, static_cast<int32_t>(record), 1, nullptr};
+        Change change{kind, static_cast<int32_t>(record), 1, nullptr, false};
         if (kind == 3) {
-            change.count = readCount(at);
+            const uint32_t count = readCount(at);
+            change.oneWord = (count & kOneWordRun) != 0;
+            change.count = count & ~kOneWordRun;
             at += kRunCountBytes;
         }
         change.bytes = at;
-        at += (kind == 0 ? 2 : change.count) * length;
+        at += (kind == 0 ? 2 : change.oneWord ? 1 : change.count) * length;
         // The next header counts from the last record the run removed.
         record -= change.count - 1;
         out.push_back(change);
@@ -227,7 +250,10 @@ StepSummary UndoLog::undo(uint8_t* store, int32_t& wordCount) {
                 // go back lowest first from the end of the run's bytes.
                 const auto n = static_cast<int32_t>(change->count);
                 words.resize(change->count);
-                for (int32_t i = 0; i < n; ++i) words[static_cast<size_t>(i)] = change->bytes + static_cast<size_t>(n - 1 - i) * length;
+                for (int32_t i = 0; i < n; ++i) {
+                    words[static_cast<size_t>(i)] =
+                        change->oneWord ? change->bytes : change->bytes + static_cast<size_t>(n - 1 - i) * length;
+                }
                 list.insert(change->record - n + 1, n, words.data());
                 break;
             }

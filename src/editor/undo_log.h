@@ -75,7 +75,8 @@ private:
         // header (kind in the low 2 bits, the zigzagged distance from the
         // previous change's record above them), then the bytes. A removal
         // run (records r, r-1, ... removed one after another, as a sweep
-        // removes them) adds a 4-byte count and holds each removed word.
+        // removes them) adds a 4-byte count and holds each removed word, or
+        // the word once when every one it removed was that word.
         std::vector<uint8_t> changes;
         int wordLength = 0;
         int32_t lastRecord = 0;    // the record of the last change, for the next header

@@ -109,6 +109,50 @@ TEST(UndoLog, ARunOfRemovalsTakesNoMoreThanTheWordsItRemoved) {
     EXPECT_EQ(summary.lowestRecord, 2);
 }
 
+TEST(UndoLog, ARunOfCopiesOfOneWordKeepsTheWordOnce) {
+    UndoLog log;
+    Store s;
+    s.count = 16000;
+    for (int32_t r = 1; r <= s.count; ++r) std::memcpy(s.at(r), "WORD", kLength);
+    const std::string before = s.list();
+    for (int32_t r = s.count - 1; r >= 2; --r) remove(log, s, r);
+    log.endStep();
+    EXPECT_LE(log.memoryUsed(), 256u);
+    log.undo(s.bytes.data(), s.count);
+    EXPECT_EQ(s.list(), before);
+    log.redo(s.bytes.data(), s.count);
+    EXPECT_EQ(s.list(), "WORDWORD");
+}
+
+// Runs through lists of two words: runs of copies of one word that another
+// word then breaks, and runs that stay one word, undone and redone exactly.
+TEST(UndoLog, RunsOfCopiesBrokenByAnotherWordComeBackInOrder) {
+    std::mt19937 rng(2612);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        UndoLog log;
+        Store s;
+        s.count = 2 + static_cast<int32_t>(rng() % 40);
+        for (int32_t r = 1; r <= s.count; ++r) std::memcpy(s.at(r), rng() % 4 == 0 ? "BBBB" : "AAAA", kLength);
+        std::vector<std::string> lists = {s.list()};
+        for (int step = 0; step < 4 && s.count > 1; ++step) {
+            const auto top = static_cast<int32_t>(1 + rng() % static_cast<uint32_t>(s.count));
+            const int run = 1 + static_cast<int>(rng() % 12);
+            for (int32_t r = top; r > top - run && r >= 1 && s.count > 1; --r) remove(log, s, r);
+            log.endStep();
+            lists.push_back(s.list());
+        }
+        for (size_t i = lists.size() - 1; i > 0; --i) {
+            log.undo(s.bytes.data(), s.count);
+            ASSERT_EQ(s.list(), lists[i - 1]) << "after undoing step " << i;
+        }
+        for (size_t i = 1; i < lists.size(); ++i) {
+            log.redo(s.bytes.data(), s.count);
+            ASSERT_EQ(s.list(), lists[i]) << "after redoing step " << i;
+        }
+    }
+}
+
 TEST(UndoLog, ANewChangeDropsWhatCouldBeRedoneAndTheCapDropsTheOldest) {
     UndoLog log;
     Store s;
