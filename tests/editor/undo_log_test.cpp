@@ -97,7 +97,9 @@ TEST(UndoLog, ARunOfRemovalsTakesNoMoreThanTheWordsItRemoved) {
     UndoLog log;
     Store s;
     s.count = 16000;
-    for (int32_t r = 1; r <= s.count; ++r) std::memcpy(s.at(r), "WORD", kLength);
+    // Two words in turn, so the run holds each removed word (a run of one
+    // word's copies keeps it once: the next test).
+    for (int32_t r = 1; r <= s.count; ++r) std::memcpy(s.at(r), r % 2 == 0 ? "WORD" : "WARD", kLength);
     const std::string before = s.list();
     for (int32_t r = s.count - 1; r >= 2; --r) remove(log, s, r);
     log.endStep();
