@@ -245,8 +245,8 @@ int runFindCommand(const Invocation& call, CommandIo& io) {
     FindOptions options;
     options.directory = call.directory;
     options.count = call.has("--count");
-    if (call.has("--anagram")) options.anagram = call.values.at("--anagram").back();
-    if (call.has("--pattern")) options.pattern = call.values.at("--pattern").back();
+    if (call.has("--anagram")) options.anagram = call.last("--anagram");
+    if (call.has("--pattern")) options.pattern = call.last("--pattern");
     options.patterns = call.operands;
     if (options.anagram && !options.patterns.empty()) {
         return usageFailure("find --anagram takes its letters and no PATTERN (use --pattern)", io.err);

@@ -233,9 +233,12 @@ int findAnagrams(const FindOptions& options, std::ostream& out, std::ostream& er
         } else {
             for (uint32_t r = 1; r <= records; ++r) fitting.push_back(r);
         }
+        // The scans above applied the pattern already, except when it has no
+        // fixed form for this length.
+        const bool patternLeft = pattern && tiles.blanks == 0 && !shape;
         std::erase_if(fitting, [&](uint32_t record) {
             const uint8_t* bytes = store + (record - 1) * static_cast<size_t>(length);
-            return !usesTiles(bytes, tiles) || (pattern && !pattern->fits(bytes, length));
+            return !usesTiles(bytes, tiles) || (patternLeft && !pattern->fits(bytes, length));
         });
     }
     std::string words;

@@ -84,7 +84,7 @@ bool exportLists(const ExportOptions& options, std::ostream& out, std::ostream& 
         const wordlist::ListFile file = wordlist::readListFile(wordlist::listPath(options.directory, length));
         if (!file.readable()) {
             err << "gridfill-lists: " << shown << ": "
-                << (file.exists ? wordlist::describeListProblem(file) : wordlist::describeError(ENOENT)) << '\n';
+                << wordlist::describeListProblem(file) << '\n';
             allRead = false;
             continue;
         }

@@ -77,7 +77,7 @@ bool sortLists(const SortOptions& options, std::ostream& out, std::ostream& err)
         const wordlist::ListFile file = wordlist::readListFile(path);
         if (!file.readable()) {
             err << "gridfill-lists: " << list.shown << ": "
-                << (file.exists ? wordlist::describeListProblem(file) : wordlist::describeError(ENOENT)) << '\n';
+                << wordlist::describeListProblem(file) << '\n';
             usable = false;
             continue;
         }

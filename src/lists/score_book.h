@@ -21,7 +21,6 @@ public:
     void addOverlongLine() override {}
 
     std::optional<long long> scoreOf(std::string_view record) const;
-    size_t size() const { return byFold_.size(); }
 
 private:
     static void keep(std::unordered_map<std::string, long long>& map, std::string_view word, long long score);

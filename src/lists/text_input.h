@@ -36,7 +36,6 @@ public:
     static std::optional<TextInput> open(const std::string& operand, int standardInput,
                                          std::string& problem);
 
-    const std::string& name() const { return name_; }
 
     // Looks at the first block; false for an unreadable or binary input.
     bool check(std::string& problem);

@@ -124,6 +124,7 @@ ListFile readListFile(const std::string& path) {
 }
 
 std::string describeListProblem(const ListFile& file) {
+    if (!file.exists) return describeError(ENOENT);
     if (file.notRegular) return describeFileType(file.type);
     return describeError(file.error);
 }

@@ -69,7 +69,7 @@ struct ListFile {
 // telling standard error so in one line under the program's name.
 ListFile readListFile(const std::string& path);
 
-// The reason a list that exists could not be read, for messages.
+// The reason a list could not be read, for messages (a missing one too).
 std::string describeListProblem(const ListFile& file);
 
 // Every byte is one the editor accepts in a word.
