@@ -81,10 +81,11 @@ TEST(Reliability, ClosingTheTerminalKeepsTheWords) {
     bool saved = false;
     for (int i = 0; i < 100 && !saved; ++i) {
         std::this_thread::sleep_for(30ms);
-        saved = ws.read("4LETTER.LST.save").size() == 8;
+        saved = fs::exists(ws.dir / "4LETTER.LST.save");
     }
     std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(ws.read("4LETTER.LST.save").substr(0, 4), "LIST");
+    // What F4 would write: the typed word, and no blank record after it.
+    EXPECT_EQ(ws.read("4LETTER.LST.save"), "LIST");
     EXPECT_EQ(ws.read("4LETTER.LST"), "WORD");
 }
 

@@ -343,9 +343,9 @@ TEST(ChangedOnDisk, AListOpenedThroughALinkIsSavedThroughIt) {
     writeFile("real/3LETTER.LST", "CATDOG");
     fs::create_symlink("real/3LETTER.LST", "3LETTER.LST");
     h.open(3);
-    h.press({keys::kDown, 'E', 'M', 'U', keys::kUp, keys::kF4, keys::kF4});
+    h.press({keys::kDown, 'E', 'M', 'U', keys::kUp, keys::kF4});
     h.run();
-    EXPECT_EQ(h.message(), padded("3LETTER.LST saved.", 39));
+    EXPECT_EQ(h.message(), padded("3LETTER.LST saved.", 39)) << "the first F4 saves: nothing changed on disk";
     EXPECT_TRUE(fs::is_symlink("3LETTER.LST"));
     EXPECT_EQ(readFile("real/3LETTER.LST"), "CATEMU");
 }

@@ -379,7 +379,7 @@ TEST_F(ConstructorOptions, SortRewritesOnlyListsOutOfOrderAndReportsWhatMoved) {
 }
 
 TEST_F(ConstructorOptions, SortByScoreTakesTheBestFirstAndTheUnscoredLast) {
-    writeFile("4LETTER.LST", "PEARAPPLPLUMFIGSKIWI");
+    writeFile("4LETTER.LST", "KIWIFIGSPLUMAPPLPEAR");
     writeFile("scores.txt", "plum;10\npear;80\nappl;10\nfigs;5\n");
     ASSERT_EQ(run({"sort", "--by", "score", "--scores-from", path("scores.txt"), "4"}), lists::kExitSuccess) << err_;
     EXPECT_EQ(readFile("4LETTER.LST"), "PEARAPPLPLUMFIGSKIWI");
@@ -396,6 +396,7 @@ TEST_F(ConstructorOptions, SortRefusesAHeldListAnOversizeListAndWritesNone) {
     EXPECT_EQ(run({"sort"}), lists::kExitFailure);
     EXPECT_NE(err_.find("4LETTER.LST: in use by another program"), std::string::npos) << err_;
     EXPECT_EQ(readFile("3LETTER.LST"), "CATANT");
+    EXPECT_EQ(readFile("4LETTER.LST"), "PEARAPPL");
     editor.release();
 
     writeFile("5LETTER.LST", std::string(70000, 'B') + "AAAAA");
@@ -403,7 +404,7 @@ TEST_F(ConstructorOptions, SortRefusesAHeldListAnOversizeListAndWritesNone) {
     EXPECT_NE(err_.find("5LETTER.LST: 70005 bytes, more than the editor loads; not sorted"), std::string::npos)
         << err_;
     EXPECT_EQ(readFile("3LETTER.LST"), "CATANT");
-    EXPECT_EQ(readFile("5LETTER.LST").size(), 70005u);
+    EXPECT_EQ(readFile("5LETTER.LST"), std::string(70000, 'B') + "AAAAA");
 }
 
 // ---- bad options and unreadable inputs ----
