@@ -63,8 +63,6 @@ private:
     bool blank(uint8_t character, uint8_t attribute) const;
     std::string styleBytes(const Style& target);
     std::string moveBytes(int row, int column) const;
-    std::string horizontal(int from, int to) const;
-    std::string vertical(int from, int to) const;
     void moveTo(std::string& out, int row, int column);
     void writeCell(std::string& out, int row, int column, uint8_t character, uint8_t attribute);
     std::string glyph(uint8_t character) const;

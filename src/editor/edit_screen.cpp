@@ -111,10 +111,13 @@ std::array<long long, 3> panelNumbers(const EditorState& st) {
     return {wordNumber(st), st.wordCount, static_cast<long long>(st.wordCount) * st.wordLength};
 }
 
+unsigned long long magnitude(long long value) {
+    return value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+}
+
 // Cells printNumber writes: sign, digits, a blank.
 int numberCells(long long value) {
-    unsigned long long rest =
-        value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    unsigned long long rest = magnitude(value);
     int digits = 1;
     while (rest >= 10) {
         rest /= 10;
@@ -131,10 +134,6 @@ void putCells(console::TextScreen& screen, int row, int column, std::string_view
         cell[2 * k] = static_cast<uint8_t>(text[k]);
         cell[2 * k + 1] = attribute;
     }
-}
-
-unsigned long long magnitude(long long value) {
-    return value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
 }
 
 void drawOwedPanel(Editor& ed) {

@@ -148,6 +148,8 @@ void putWord(Editor& ed, const std::string& word, int rowIndex);
 void openGap(Editor& ed, int32_t gapOffset);
 void closeGap(Editor& ed, int32_t gapOffset);
 inline int32_t storeBytes(const EditorState& st) { return st.wordCount * st.wordLength; }
+// The store's bytes from a byte offset (a record's start).
+inline const uint8_t* recordAt(const EditorState& st, int32_t offset) { return st.storeBlock.data() + offset; }
 // Brings the word counts to records 1..wordCount after wordCount alone has
 // changed (the raise to 1 of an empty load, the cut of a save).
 void keepCountsInStep(EditorState& st);

@@ -12,7 +12,6 @@ namespace {
 
 constexpr size_t kMessageWidth = 39;
 
-const uint8_t* recordAt(const EditorState& st, int32_t offset) { return st.storeBlock.data() + offset; }
 int32_t recordOf(const EditorState& st, int32_t offset) { return offset / st.wordLength + 1; }
 
 std::string rowCells(const Editor& ed, int row) {

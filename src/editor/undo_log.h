@@ -48,7 +48,6 @@ public:
     // Marks the open step as a save's cut.
     void markCut();
     void endStep();
-    bool stepOpen() const { return open_; }
 
     bool canUndo() const { return done_ > 0; }
     bool canRedo() const { return done_ < steps_.size(); }

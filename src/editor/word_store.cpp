@@ -66,7 +66,6 @@ struct RecountAtEnd {
     ~RecountAtEnd() { st.wordCounts.rebuild(st.storeBlock.data(), st.wordLength, st.wordCount); }
 };
 
-const uint8_t* recordAt(const EditorState& st, int32_t offset) { return st.storeBlock.data() + offset; }
 
 }  // namespace
 
