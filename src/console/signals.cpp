@@ -139,11 +139,32 @@ void defaultTermination(int signal) {
     std::exit(128 + signal);
 }
 
+// A termination that nothing holds back, to be acted on now.
+bool terminationDue() { return gTermination.load() != 0 && gHolds.load() == 0; }
+
+// Ending: nothing on the way out may stop the process again. A stopped job
+// sent TERM or HUP and then CONT (a logout) is in the background, where
+// touching the terminal raises SIGTTOU; stopped there it would be killed
+// before its words were kept.
+void terminate(int signal) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction previous {};
+    sigaction(SIGTTOU, &ignore, &previous);
+    if (gTerminationHook) gTerminationHook(signal);
+    else defaultTermination(signal);
+    sigaction(SIGTTOU, &previous, nullptr);
+}
+
 void suspend() {
     if (gTerminal.restore) gTerminal.restore();
     // Our own stop: the shell takes the terminal back in the state it knows.
     raise(SIGSTOP);
     gContinued = false;
+    // Ended while stopped: full screen is not entered again (from the
+    // background that would stop us on SIGTTOU); the termination comes next.
+    if (terminationDue()) return;
     if (gTerminal.resume) gTerminal.resume();
 }
 
@@ -199,15 +220,14 @@ void actOnSignals() {
         while (read(gWakePipe[0], drain, sizeof drain) > 0) {
         }
     }
+    // A termination first: whatever else arrived (a CONT after a stop by
+    // someone else, a resize) would draw on a terminal that may no longer
+    // be ours, and may stop the process before the words are kept.
+    if (terminationDue()) terminate(gTermination.exchange(0));
     if (gResized.exchange(false) && gTerminal.resized) gTerminal.resized();
     if (gContinued.exchange(false) && gTerminal.resume) gTerminal.resume();
     if (gStop.exchange(false)) suspend();
-    if (gHolds.load() == 0) {
-        if (int signal = gTermination.exchange(0); signal != 0) {
-            if (gTerminationHook) gTerminationHook(signal);
-            else defaultTermination(signal);
-        }
-    }
+    if (terminationDue()) terminate(gTermination.exchange(0));
 }
 
 void requestStop() {

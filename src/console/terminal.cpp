@@ -124,6 +124,17 @@ struct Terminal::State {
 
     bool tooSmall() const { return rows < kRows || columns < kColumns; }
 
+    // The modes of full screen, as set at opening and at every resume.
+    termios ownModes{};
+    void noteOwnModes(int fd) { tcgetattr(fd, &ownModes); }
+    bool modesStillOurs(int fd) const {
+        termios now{};
+        if (tcgetattr(fd, &now) != 0) return false;
+        return now.c_iflag == ownModes.c_iflag && now.c_oflag == ownModes.c_oflag &&
+               now.c_cflag == ownModes.c_cflag && now.c_lflag == ownModes.c_lflag &&
+               std::memcmp(now.c_cc, ownModes.c_cc, sizeof now.c_cc) == 0;
+    }
+
     // Bytes of the frame writer's own, straight to the terminal; curses has
     // flushed whatever it wrote before.
     void send(int fd, const std::string& bytes) const { writeAll(fd, bytes.data(), bytes.size()); }
@@ -256,6 +267,7 @@ std::unique_ptr<Terminal> Terminal::openOn(int inFd, int outFd, const char* term
     terminal->fullScreen_ = true;
     werase(stdscr);
     wrefresh(stdscr);
+    state.noteOwnModes(outFd);
     return terminal;
 }
 
@@ -425,6 +437,11 @@ void Terminal::restore() {
     fullScreen_ = false;
     State& state = *state_;
     clearFatalRestore();
+    // Ending in the background (stopped by someone else, then ended): once
+    // the job in front has set the terminal up for itself (a shell's line
+    // editor), its modes and screen are that job's to keep.
+    const pid_t front = tcgetpgrp(outFd_);
+    if (front > 0 && front != getpgrp() && !state.modesStillOurs(outFd_)) return;
     // Curses leaves from the state it believes in: attributes off, the
     // cursor home and shown.
     state.beforeCurses(outFd_);
@@ -445,6 +462,7 @@ void Terminal::resume() {
     // someone else it was not, but the shell may have changed the modes.
     reset_prog_mode();
     keypad(stdscr, TRUE);
+    state.noteOwnModes(outFd_);
     fullScreen_ = true;
     setFatalRestore(outFd_, state.foundModes, state.leaveBytes.data(), state.leaveBytes.size());
     handleResize();

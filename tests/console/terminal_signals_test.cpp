@@ -197,6 +197,79 @@ TEST(Signals, StopRestoresStopsAndResumesOnContinue) {
     EXPECT_EQ(result.exitCode(), 0);
 }
 
+// Ended while stopped, as a logout ends a suspended job (TERM or HUP, then
+// CONT): the termination comes before full screen is entered again, since
+// from the background that would stop the process on SIGTTOU; and nothing
+// on the way out may stop it.
+TEST(Signals, EndedWhileStoppedTerminatesBeforeResuming) {
+    struct Case {
+        const char* name;
+        int stop;  // SIGTSTP: our own stop (restore first); SIGSTOP: someone else's
+        int end;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {"own stop, TERM", SIGTSTP, SIGTERM, "noted;Rhook 15 ttou ignored"},
+        {"own stop, HUP", SIGTSTP, SIGHUP, "noted;Rhook 1 ttou ignored"},
+        {"stopped by someone else, TERM", SIGSTOP, SIGTERM, "noted;hook 15 ttou ignored"},
+        {"stopped by someone else, HUP", SIGSTOP, SIGHUP, "noted;hook 1 ttou ignored"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildResult result = runChild(
+            [&c] {
+                installSignalHandlers();
+                attachTerminal(reportingHooks());
+                setTerminationHook([](int signal) {
+                    struct sigaction now {};
+                    sigaction(SIGTTOU, nullptr, &now);
+                    report(("hook " + std::to_string(signal)).c_str());
+                    report(now.sa_handler == SIG_IGN ? " ttou ignored" : " ttou stops");
+                    _exit(5);
+                });
+                raise(c.stop);
+                report("noted;");
+                actOnSignals();
+                report(";still running");
+            },
+            [&c](pid_t pid) {
+                int status = 0;
+                ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+                ASSERT_TRUE(WIFSTOPPED(status));
+                kill(pid, c.end);
+                kill(pid, SIGCONT);
+            });
+        EXPECT_EQ(result.reported, c.reported);
+        ASSERT_TRUE(result.exited());
+        EXPECT_EQ(result.exitCode(), 5);
+    }
+}
+
+TEST(Signals, AHeldTerminationWhileStoppedResumesFirst) {
+    // Within a save the termination waits; the screen comes back meanwhile.
+    ChildResult result = runChild(
+        [] {
+            installSignalHandlers();
+            attachTerminal(reportingHooks());
+            setTerminationHook([](int) {
+                report(";hook");
+                _exit(6);
+            });
+            SignalHold hold;
+            raise(SIGTSTP);
+            actOnSignals();
+            report(";held");
+        },
+        [](pid_t pid) {
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+            kill(pid, SIGTERM);
+            kill(pid, SIGCONT);
+        });
+    EXPECT_EQ(result.reported, "RC;held;hook");
+    EXPECT_EQ(result.exitCode(), 6);
+}
+
 TEST(Signals, ContinueAfterAStopBySomeoneElseResumes) {
     ChildResult result = runChild([] {
         installSignalHandlers();
