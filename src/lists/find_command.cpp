@@ -16,8 +16,11 @@ namespace lists {
 const char* const kPatternHelp =
     "Patterns: a letter stands for itself (c is C, e acute is E acute), ? or . for\n"
     "any one letter, [AEIOU] for one letter of the set, [^AEIOU] or [!AEIOU] for\n"
-    "one letter not in it, * for any run of letters, none included (C*T fits CT,\n"
-    "CAT and CARPET). Quote patterns from the shell: 'c?t'.\n";
+    "one letter not in it, [A-E] a range of A to Z in a set, @ any vowel, # any\n"
+    "consonant (Y is one), a digit 1 to 9 a letter variable (the same digit the\n"
+    "same letter, different digits different letters: 1221 fits ABBA, not AAAA),\n"
+    "* for any run of letters, none included (C*T fits CT, CAT and CARPET).\n"
+    "Quote patterns from the shell: 'c?t'.\n";
 
 namespace {
 
@@ -234,8 +237,8 @@ int findAnagrams(const FindOptions& options, std::ostream& out, std::ostream& er
             for (uint32_t r = 1; r <= records; ++r) fitting.push_back(r);
         }
         // The scans above applied the pattern already, except when it has no
-        // fixed form for this length.
-        const bool patternLeft = pattern && tiles.blanks == 0 && !shape;
+        // fixed form for this length or letter variables the sets leave out.
+        const bool patternLeft = pattern && tiles.blanks == 0 && (!shape || pattern->hasVariables());
         std::erase_if(fitting, [&](uint32_t record) {
             const uint8_t* bytes = store + (record - 1) * static_cast<size_t>(length);
             return !usesTiles(bytes, tiles) || (patternLeft && !pattern->fits(bytes, length));

@@ -1,7 +1,9 @@
 #include "wordlist/pattern.h"
 
 #include <algorithm>
+#include <array>
 
+#include "wordlist/ascii_fold.h"
 #include "wordlist/characters.h"
 #include "wordlist/limits.h"
 
@@ -17,6 +19,33 @@ ByteSet anyLetter() {
     return set;
 }
 
+const ByteSet& anyLetterSet() {
+    static const ByteSet set = anyLetter();
+    return set;
+}
+
+bool isVowel(char c) { return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U'; }
+
+// The accepted letters whose plain form is all vowels (`vowels`) or all
+// consonants.
+ByteSet classLetters(bool vowels) {
+    ByteSet set;
+    for (int b = 0; b < 256; ++b) {
+        const auto code = static_cast<uint8_t>(b);
+        if (!isAcceptedCharacter(code)) continue;
+        const std::string_view form = asciiFormOf(code);
+        if (form.empty()) continue;
+        if (std::all_of(form.begin(), form.end(), [&](char c) { return isVowel(c) == vowels; })) set.add(code);
+    }
+    return set;
+}
+
+void addAll(ByteSet& to, const ByteSet& from) {
+    for (size_t w = 0; w < to.bits.size(); ++w) to.bits[w] |= from.bits[w];
+}
+
+bool isPlainLetter(uint8_t code) { return code >= 'A' && code <= 'Z'; }
+
 std::string notALetter(uint8_t ch) {
     if (ch < 0x20 || ch == 0x7F) return "The pattern holds a control character, which no word may hold.";
     return std::string("'") + static_cast<char>(ch) + "' is not a letter a word may hold.";
@@ -28,10 +57,72 @@ PatternParse failure(std::string error) {
     return result;
 }
 
+// The members of the set that starts after a [ at text[begin] (a ^ or ! there
+// already skipped); `end` is set to the index of its ].
+std::optional<std::string> parseSetMembers(std::string_view text, size_t begin, ByteSet& members, size_t& end) {
+    size_t j = begin;
+    while (j < text.size() && text[j] != ']') {
+        const auto member = static_cast<uint8_t>(text[j]);
+        if (member == '@' || member == '#') {
+            addAll(members, member == '@' ? vowelLetters() : consonantLetters());
+            ++j;
+            continue;
+        }
+        if (member == '-') return "A - in [ ] needs a letter on each side.";
+        const std::optional<uint8_t> letter = foldTypedLetter(member);
+        if (!letter) return notALetter(member);
+        if (j + 2 < text.size() && text[j + 1] == '-' && text[j + 2] != ']') {
+            const auto last = static_cast<uint8_t>(text[j + 2]);
+            const std::optional<uint8_t> to = foldTypedLetter(last);
+            if (!to) return notALetter(last);
+            if (!isPlainLetter(*letter) || !isPlainLetter(*to)) return "A range in [ ] joins two letters of A to Z.";
+            if (*letter > *to) {
+                return std::string("The range ") + static_cast<char>(*letter) + '-' + static_cast<char>(*to) +
+                       " runs backwards.";
+            }
+            for (int b = *letter; b <= *to; ++b) members.add(static_cast<uint8_t>(b));
+            j += 3;
+            continue;
+        }
+        members.add(*letter);
+        ++j;
+    }
+    end = j;
+    return std::nullopt;
+}
+
+// Letter variables bound so far while a word is matched: the letter of each
+// digit, 0 while it has none (0 is no letter a word may hold).
+struct Bindings {
+    std::array<uint8_t, 10> letter{};
+
+    // Binds or checks `variable` at `b`; false when the word breaks a rule.
+    bool take(uint8_t variable, uint8_t b, bool& bound) {
+        bound = false;
+        if (letter[variable] != 0) return letter[variable] == b;
+        for (const uint8_t other : letter) {
+            if (other == b) return false;
+        }
+        letter[variable] = b;
+        bound = true;
+        return true;
+    }
+};
+
 }  // namespace
 
+const ByteSet& vowelLetters() {
+    static const ByteSet set = classLetters(true);
+    return set;
+}
+
+const ByteSet& consonantLetters() {
+    static const ByteSet set = classLetters(false);
+    return set;
+}
+
 PatternParse parsePattern(std::string_view text) {
-    static const ByteSet kAnyLetter = anyLetter();
+    const ByteSet& kAnyLetter = anyLetterSet();
     Pattern pattern;
     if (text.empty()) return failure("The pattern is empty.");
     for (size_t i = 0; i < text.size(); ++i) {
@@ -44,17 +135,20 @@ PatternParse parsePattern(std::string_view text) {
             ++pattern.starCount;
         } else if (ch == '?' || ch == '.') {
             element.letters = kAnyLetter;
+        } else if (ch == '@') {
+            element.letters = vowelLetters();
+        } else if (ch == '#') {
+            element.letters = consonantLetters();
+        } else if (ch >= '1' && ch <= '9') {
+            element.letters = kAnyLetter;
+            element.variable = static_cast<uint8_t>(ch - '0');
+            ++pattern.variableCount;
         } else if (ch == '[') {
             size_t j = i + 1;
             const bool negated = j < text.size() && (text[j] == '^' || text[j] == '!');
             if (negated) ++j;
             ByteSet members;
-            for (; j < text.size() && text[j] != ']'; ++j) {
-                const auto member = static_cast<uint8_t>(text[j]);
-                std::optional<uint8_t> letter = foldTypedLetter(member);
-                if (!letter) return failure(notALetter(member));
-                members.add(*letter);
-            }
+            if (std::optional<std::string> problem = parseSetMembers(text, j, members, j)) return failure(*problem);
             if (j >= text.size()) return failure("A [ has no closing ].");
             if (negated) {
                 for (int b = 0; b < 256; ++b) {
@@ -97,7 +191,7 @@ bool Pattern::canFit(int length) const {
 
 std::optional<FixedPattern> Pattern::fixedFor(int length) const {
     if (starCount > 1 || !canFit(length)) return std::nullopt;
-    static const ByteSet kAnyLetter = anyLetter();
+    const ByteSet& kAnyLetter = anyLetterSet();
     FixedPattern fixed;
     fixed.length = length;
     int k = 0;
@@ -111,7 +205,55 @@ std::optional<FixedPattern> Pattern::fixedFor(int length) const {
     return fixed;
 }
 
+bool Pattern::variablesHold(const uint8_t* word, int length) const {
+    Bindings bindings;
+    int k = 0;
+    for (const PatternElement& element : elements) {
+        if (element.star) {
+            k += length - letterCount;
+            continue;
+        }
+        bool bound = false;
+        if (element.variable != 0 && !bindings.take(element.variable, word[k], bound)) return false;
+        ++k;
+    }
+    return true;
+}
+
+namespace {
+
+// Element by element from elements[e] and word[w]; a star tries each run in
+// turn, and a variable is bound for the rest of the try.
+bool fitsFrom(const std::vector<PatternElement>& elements, size_t e, const uint8_t* word, int w, int length,
+              Bindings& bindings) {
+    for (; e < elements.size(); ++e, ++w) {
+        const PatternElement& element = elements[e];
+        if (element.star) {
+            for (int run = 0; w + run <= length; ++run) {
+                if (run > 0 && !isAcceptedCharacter(word[w + run - 1])) return false;
+                if (fitsFrom(elements, e + 1, word, w + run, length, bindings)) return true;
+            }
+            return false;
+        }
+        if (w == length || !element.letters.has(word[w])) return false;
+        if (element.variable == 0) continue;
+        bool bound = false;
+        if (!bindings.take(element.variable, word[w], bound)) return false;
+        if (!bound) continue;
+        const bool rest = fitsFrom(elements, e + 1, word, w + 1, length, bindings);
+        if (!rest) bindings.letter[element.variable] = 0;
+        return rest;
+    }
+    return w == length;
+}
+
+}  // namespace
+
 bool Pattern::fits(const uint8_t* word, int length) const {
+    if (variableCount > 0) {
+        Bindings bindings;
+        return fitsFrom(elements, 0, word, 0, length, bindings);
+    }
     // Left to right; at a mismatch after a star, the star takes one letter
     // more and the rest is tried again from there.
     size_t e = 0;
@@ -140,10 +282,24 @@ namespace {
 
 struct Collected {
     std::vector<uint32_t>* records;
+    const Pattern* pattern;
+    const uint8_t* store;
+    int length;
 };
 
 bool collect(void* context, uint32_t record) {
-    static_cast<Collected*>(context)->records->push_back(record);
+    auto* collected = static_cast<Collected*>(context);
+    collected->records->push_back(record);
+    return true;
+}
+
+// What the sets keep, held to the variables as well.
+bool collectHeld(void* context, uint32_t record) {
+    auto* collected = static_cast<Collected*>(context);
+    const auto stride = static_cast<size_t>(collected->length);
+    if (collected->pattern->variablesHold(collected->store + (record - 1) * stride, collected->length)) {
+        collected->records->push_back(record);
+    }
     return true;
 }
 
@@ -153,8 +309,8 @@ std::vector<uint32_t> fittingRecords(const uint8_t* store, int length, uint32_t 
     std::vector<uint32_t> found;
     if (records == 0 || !pattern.canFit(length)) return found;
     if (std::optional<FixedPattern> fixed = pattern.fixedFor(length)) {
-        Collected context{&found};
-        scanRecords(store, *fixed, records, &collect, &context);
+        Collected context{&found, &pattern, store, length};
+        scanRecords(store, *fixed, records, pattern.hasVariables() ? &collectHeld : &collect, &context);
         std::reverse(found.begin(), found.end());
         return found;
     }

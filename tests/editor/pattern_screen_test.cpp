@@ -12,13 +12,13 @@ const std::string kList = "DOGCATEMUCOTCUT";  // CAT, COT and CUT fit C?T
 TEST(PatternScreen, TextsAndRefusals) {
     Session s(3, kList);
     s.press({keys::kShiftF9});
-    s.type("c4t\r").type("c??t\r").type("c[at\r");
+    s.type("c0t\r").type("c??t\r").type("c[at\r");
     s.run();
     EXPECT_EQ(s.row(9, 32, 49), "SEARCH FOR PATTERN");
     EXPECT_EQ(s.row(25, 1, 37), "Press just the ENTER\x11\xD9 key to escape.");
     EXPECT_EQ(s.row(11, 1, 64), "Type pattern (C?T, [AEIOU], [^AEIOU], C*T) and press ENTER\x11\xD9 key");
-    EXPECT_EQ(s.row(12, 1, 7), "? c4t  ");
-    EXPECT_EQ(s.row(13, 1, 36), "'4' is not a letter a word may hold.");
+    EXPECT_EQ(s.row(12, 1, 7), "? c0t  ");
+    EXPECT_EQ(s.row(13, 1, 36), "'0' is not a letter a word may hold.");
     EXPECT_EQ(s.row(15, 1, 12), "Type pattern");
     EXPECT_EQ(s.row(17, 1, 54), "The words here have 3 letters; the pattern asks for 4.");
     EXPECT_EQ(s.row(21, 1, 21), "A [ has no closing ].");

@@ -75,7 +75,7 @@ TEST_F(FindCommand, PrintsWhatFitsShorterListsFirstAndExitsAsGrep) {
 TEST_F(FindCommand, BadPatternsAndUsageAreStatusTwoWithAMessage) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"c[at"}, "gridfill-lists: find: bad pattern 'c[at': A [ has no closing ].\n"},
-        {{"c?t", "c4t"}, "gridfill-lists: find: bad pattern 'c4t': '4' is not a letter a word may hold.\n"},
+        {{"c?t", "c0t"}, "gridfill-lists: find: bad pattern 'c0t': '0' is not a letter a word may hold.\n"},
         {{"c\xE2\x82\xAC"}, "gridfill-lists: find: bad pattern 'c\xE2\x82\xAC': '\xE2\x82\xAC' is not a letter a word may hold.\n"},
         {{std::string(31, '?')},
          "gridfill-lists: find: bad pattern '" + std::string(31, '?') +

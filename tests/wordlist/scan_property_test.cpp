@@ -2,7 +2,10 @@
 // that reads the pattern text itself, on random stores and patterns.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cctype>
 #include <cstring>
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -19,35 +22,73 @@ namespace {
 
 // ---- the reference: the pattern text matched letter by letter ----
 
+// The classes, written out as code page 437 codes: the Latin vowels with
+// their accented forms and the ligature, and the Latin consonants (Y, Ç, ÿ,
+// ƒ, ñ, Ñ and ß among them).
+const std::string kVowels = "AEIOU\x81\x82\x83\x84\x85\x86\x88\x89\x8A\x8B\x8C\x8D\x8E\x8F\x90\x91\x92\x93\x94"
+                            "\x95\x96\x97\x99\x9A\xA0\xA1\xA2\xA3";
+const std::string kConsonants = "BCDFGHJKLMNPQRSTVWXYZ\x80\x87\x98\x9F\xA4\xA5\xE1";
+
 bool refLetterFits(uint8_t patternChar, uint8_t stored) {
+    if (patternChar == '@') return kVowels.find(static_cast<char>(stored)) != std::string::npos;
+    if (patternChar == '#') return kConsonants.find(static_cast<char>(stored)) != std::string::npos;
     std::optional<uint8_t> folded = foldTypedLetter(patternChar);
     return folded && *folded == stored;
 }
 
-bool refFits(const std::string& p, size_t i, const uint8_t* word, int w, int length) {
+// The letters bound to the digits so far (0: none yet).
+using RefBindings = std::array<uint8_t, 10>;
+
+bool refFits(const std::string& p, size_t i, const uint8_t* word, int w, int length, RefBindings bound) {
     if (i == p.size()) return w == length;
     const auto ch = static_cast<uint8_t>(p[i]);
     if (ch == '*') {
         for (int run = 0; w + run <= length; ++run) {
             if (run > 0 && !isAcceptedCharacter(word[w + run - 1])) return false;
-            if (refFits(p, i + 1, word, w + run, length)) return true;
+            if (refFits(p, i + 1, word, w + run, length, bound)) return true;
         }
         return false;
     }
     if (w == length) return false;
     if (ch == '?' || ch == '.') {
-        return isAcceptedCharacter(word[w]) && refFits(p, i + 1, word, w + 1, length);
+        return isAcceptedCharacter(word[w]) && refFits(p, i + 1, word, w + 1, length, bound);
+    }
+    if (ch >= '1' && ch <= '9') {
+        const uint8_t b = word[w];
+        if (!isAcceptedCharacter(b)) return false;
+        const int v = ch - '0';
+        if (bound[v] == 0) {
+            for (int other = 1; other <= 9; ++other) {
+                if (bound[other] == b) return false;
+            }
+            bound[v] = b;
+        }
+        return bound[v] == b && refFits(p, i + 1, word, w + 1, length, bound);
     }
     if (ch == '[') {
         size_t j = i + 1;
         const bool negated = p[j] == '^' || p[j] == '!';
         if (negated) ++j;
         bool member = false;
-        for (; p[j] != ']'; ++j) member = member || refLetterFits(static_cast<uint8_t>(p[j]), word[w]);
+        for (; p[j] != ']'; ++j) {
+            if (p[j + 1] == '-') {
+                // a range of two plain letters, either case
+                const int from = std::toupper(static_cast<unsigned char>(p[j]));
+                const int to = std::toupper(static_cast<unsigned char>(p[j + 2]));
+                member = member || (word[w] >= from && word[w] <= to);
+                j += 2;
+                continue;
+            }
+            member = member || refLetterFits(static_cast<uint8_t>(p[j]), word[w]);
+        }
         const bool fits = negated ? (!member && isAcceptedCharacter(word[w])) : member;
-        return fits && refFits(p, j + 1, word, w + 1, length);
+        return fits && refFits(p, j + 1, word, w + 1, length, bound);
     }
-    return refLetterFits(ch, word[w]) && refFits(p, i + 1, word, w + 1, length);
+    return refLetterFits(ch, word[w]) && refFits(p, i + 1, word, w + 1, length, bound);
+}
+
+bool refFits(const std::string& p, size_t i, const uint8_t* word, int w, int length) {
+    return refFits(p, i, word, w, length, RefBindings{});
 }
 
 // ---- random stores and patterns ----
@@ -95,13 +136,34 @@ private:
     std::mt19937 engine_;
 };
 
-// A pattern of about `letters` letter positions, with stars when asked.
-std::string randomPattern(Random& r, int letters, bool stars) {
+// A set member: mostly a letter, now and then a range of plain letters or a class.
+std::string randomMember(Random& r, bool ranges) {
+    if (ranges && r.chance(25)) {
+        const int from = r.upTo(6);
+        const int to = from + r.upTo(4);
+        std::string range = {static_cast<char>((r.chance(50) ? 'a' : 'A') + from), '-',
+                             static_cast<char>((r.chance(50) ? 'a' : 'A') + to)};
+        return range;
+    }
+    if (ranges && r.chance(8)) return r.chance(50) ? "@" : "#";
+    return std::string(1, r.typedLetter());
+}
+
+// A pattern of about `letters` letter positions, with stars when asked, and
+// with ranges, classes and variables when asked (`rich`).
+std::string randomPattern(Random& r, int letters, bool stars, bool rich = false) {
     std::string p;
+    // A few variables, each used more than once now and then, so that both
+    // the same-letter and the different-letter rules are put to the test.
+    const int variables = rich ? 1 + r.upTo(3) : 0;
     for (int k = 0; k < letters; ++k) {
         if (stars && r.chance(15)) p += '*';
         const int roll = r.upTo(100);
-        if (roll < 45) {
+        if (rich && roll < 25) {
+            p += static_cast<char>('1' + r.upTo(variables));
+        } else if (rich && roll < 35) {
+            p += r.chance(50) ? '@' : '#';
+        } else if (roll < 45) {
             p += r.typedLetter();
         } else if (roll < 70) {
             p += r.chance(50) ? '?' : '.';
@@ -109,7 +171,7 @@ std::string randomPattern(Random& r, int letters, bool stars) {
             p += '[';
             if (r.chance(35)) p += r.chance(50) ? '^' : '!';
             const int members = 1 + r.upTo(r.chance(20) ? 20 : 4);
-            for (int m = 0; m < members; ++m) p += r.typedLetter();
+            for (int m = 0; m < members; ++m) p += randomMember(r, rich);
             p += ']';
         }
     }
@@ -250,6 +312,68 @@ TEST(ScanProperty, ExactWordsAreFoundWhereMemcmpFindsThem) {
                 ASSERT_EQ(got.empty() ? 0u : got.front(), expected) << k.name << " length " << length;
             }
         }
+    }
+}
+
+// Ranges and classes are sets the kernels hold as they are; the variables are
+// checked on what the sets keep. Every kernel keeps at least what the
+// reference fits, and the pattern search gives exactly that.
+TEST(ScanProperty, RangesClassesAndVariablesFitWhatTheReferenceFits) {
+    Random r(20261226);
+    int withVariablesAndFits = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int length = kMinWordLength + r.upTo(r.chance(70) ? 5 : kMaxWordLength - kMinWordLength + 1);
+        const std::string text = randomPattern(r, length, false, true);
+        PatternParse parsed = parsePattern(text);
+        ASSERT_TRUE(parsed.pattern) << text << ": " << parsed.error;
+        std::optional<FixedPattern> fixed = parsed.pattern->fixedFor(length);
+        ASSERT_TRUE(fixed) << text;
+        const uint32_t records = randomRecordCount(r, length);
+        const std::vector<uint8_t> bytes = randomStore(r, text, length, records);
+        const ExactBytes store(bytes);
+        std::vector<uint32_t> expected;
+        for (uint32_t rec = 1; rec <= records; ++rec) {
+            const uint8_t* word = store.data() + (rec - 1) * length;
+            const bool fits = refFits(text, 0, word, 0, length);
+            if (fits) expected.push_back(rec);
+            ASSERT_EQ(parsed.pattern->fits(word, length), fits) << text;
+        }
+        if (parsed.pattern->hasVariables() && !expected.empty()) ++withVariablesAndFits;
+        for (const NamedKernel& k : kernels()) {
+            if (!k.available) continue;
+            std::vector<uint32_t> kept;
+            k.kernel(store.data(), *fixed, records, &collect, &kept);
+            std::reverse(kept.begin(), kept.end());
+            std::vector<uint32_t> held;
+            for (uint32_t rec : kept) {
+                if (parsed.pattern->variablesHold(store.data() + (rec - 1) * length, length)) held.push_back(rec);
+            }
+            ASSERT_EQ(held, expected) << k.name << " pattern " << text << " length " << length;
+        }
+        ASSERT_EQ(fittingRecords(store.data(), length, records, *parsed.pattern), expected)
+            << text << " length " << length;
+    }
+    EXPECT_GT(withVariablesAndFits, 100);
+}
+
+TEST(ScanProperty, RichStarPatternsFitWhatTheReferenceFits) {
+    Random r(4242);
+    for (int round = 0; round < 500; ++round) {
+        const int length = kMinWordLength + r.upTo(r.chance(70) ? 6 : kMaxWordLength - kMinWordLength + 1);
+        const std::string text = randomPattern(r, 1 + r.upTo(length), true, true);
+        PatternParse parsed = parsePattern(text);
+        if (!parsed.pattern) continue;  // one letter and no star
+        const uint32_t records = 1 + static_cast<uint32_t>(r.upTo(r.chance(10) ? 2000 : 150));
+        const std::vector<uint8_t> bytes = randomStore(r, text, length, records);
+        const ExactBytes store(bytes);
+        std::vector<uint32_t> expected;
+        for (uint32_t rec = 1; rec <= records; ++rec) {
+            const uint8_t* word = store.data() + (rec - 1) * length;
+            if (refFits(text, 0, word, 0, length)) expected.push_back(rec);
+            ASSERT_EQ(parsed.pattern->fits(word, length), refFits(text, 0, word, 0, length)) << text;
+        }
+        ASSERT_EQ(fittingRecords(store.data(), length, records, *parsed.pattern), expected)
+            << text << " length " << length;
     }
 }
 
