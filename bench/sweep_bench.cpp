@@ -41,7 +41,9 @@
 #include "console/io.h"
 #include "console/key_codes.h"
 #include "console/terminal.h"
-#include "editor/editor.h"
+#include "editor/edit_screen.h"
+#include "editor/key_loop.h"
+#include "editor/word_store.h"
 #include "wordlist/find_word.h"
 
 namespace {
@@ -177,7 +179,7 @@ SweepOutcome sweepOnce(const ListDirectory& dir, int length, console::Display& d
     ed.eagerSweepDrawing = eagerDrawing;
     if (literalScan) {
         ed.findWordFn = wordlist::findWordColumnScan;
-        ed.st.wordCounts.setEnabled(false);
+        ed.st.store.counts.setEnabled(false);
     }
     Clock::time_point lastPresent{};
     bool working = false;
@@ -204,8 +206,8 @@ SweepOutcome sweepOnce(const ListDirectory& dir, int length, console::Display& d
         };
     }
     ed.st.wordLength = static_cast<uint16_t>(length);
-    ed.st.listFileName = dir.fileName();
-    ed.st.saveTarget = ed.st.listFileName;
+    ed.st.file.listFileName = dir.fileName();
+    ed.st.file.saveTarget = ed.st.file.listFileName;
     console::setUpTextMode(io);
     editor::loadWordList(ed);
     ed.st.cursorRow = 1;

@@ -26,7 +26,9 @@
 #include "console/headless.h"
 #include "console/io.h"
 #include "console/key_codes.h"
-#include "editor/editor.h"
+#include "editor/key_loop.h"
+#include "editor/undo_keys.h"
+#include "editor/word_store.h"
 
 namespace {
 
@@ -83,8 +85,8 @@ struct Session {
     explicit Session(const ListFile& file) {
         ed.freeClusters = [] { return uint16_t{1000}; };
         ed.st.wordLength = kLength;
-        ed.st.listFileName = file.path;
-        ed.st.saveTarget = file.path;
+        ed.st.file.listFileName = file.path;
+        ed.st.file.saveTarget = file.path;
         console::setUpTextMode(io);
         editor::loadWordList(ed);
         ed.st.cursorRow = 1;
@@ -98,7 +100,7 @@ struct Session {
         }
     }
     std::string list() const {
-        return std::string(reinterpret_cast<const char*>(ed.st.storeBlock.data()),
+        return std::string(reinterpret_cast<const char*>(ed.st.store.block.data()),
                            static_cast<size_t>(ed.st.wordCount) * kLength);
     }
 };

@@ -9,7 +9,7 @@
 
 #include "console/headless.h"
 #include "console/io.h"
-#include "editor/editor.h"
+#include "editor/startup.h"
 #include "fuzz_support.h"
 
 namespace fuzzing {

@@ -22,6 +22,8 @@
 
 #include "console/key_codes.h"
 #include "editor_run.h"
+#include "editor/edit_screen.h"
+#include "editor/word_store.h"
 
 namespace {
 
@@ -75,7 +77,7 @@ bool editingScreenShown(const console::TextScreen& screen) {
 // and cursor are left as they were until the next list is chosen.
 void checkInvariants(const editor::Editor& ed) {
     const editor::EditorState& st = ed.st;
-    if (!st.storeReserved) return;  // no list has been opened yet
+    if (!st.store.reserved) return;  // no list has been opened yet
     fuzzing::check(st.wordLength >= 2 && st.wordLength <= 30, "word length out of range");
     fuzzing::check(st.wordCount >= 1, "a list without a word");
     fuzzing::check(editor::storeBytes(st) <= wordlist::kStoreLimit, "the list grew past the limit");

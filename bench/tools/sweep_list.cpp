@@ -15,7 +15,8 @@
 #include "console/headless.h"
 #include "console/io.h"
 #include "console/key_codes.h"
-#include "editor/editor.h"
+#include "editor/key_loop.h"
+#include "editor/word_store.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ int main(int argc, char** argv) {
     ed.freeClusters = [] { return uint16_t{1000}; };
     ed.eagerSweepDrawing = eager;
     ed.st.wordLength = static_cast<uint16_t>(length);
-    ed.st.listFileName = path;
-    ed.st.saveTarget = path;
+    ed.st.file.listFileName = path;
+    ed.st.file.saveTarget = path;
     console::setUpTextMode(io);
     if (!editor::loadWordList(ed)) {
         std::fprintf(stderr, "sweep_list: %s cannot be read\n", path);

@@ -8,15 +8,13 @@ void setUpTextMode(Io& io) {
     io.console.setColour(2, 0);
 }
 
-// There is only one screen memory here, the colour adapter's; the probe is
-// still written, as the screens are drawn over it afterwards.
-uint16_t detectAdapter(Io& io) {
+// There is only one screen memory here, the colour adapter's, so nothing is
+// learnt from the probe; it is still written, for what it leaves behind.
+void writeAdapterProbe(Io& io) {
     io.console.setColour(2, 0);
     io.console.locate(1, 1);
     io.console.putChar(224);
     io.console.newLine();
-    constexpr uint16_t kColourSegment = 0xB800;
-    return kColourSegment;
 }
 
 void leaveToDos(Io& io) {

@@ -29,8 +29,9 @@ struct Io {
 
 // Screen set-up at start: every cell a grey blank, colour 2 on 0.
 void setUpTextMode(Io& io);
-// Probes which adapter's memory the console writes: gives the segment.
-uint16_t detectAdapter(Io& io);
+// The adapter probe's character at the top left; the screens drawn after it
+// cover it, but the console's colour and cursor are left as it leaves them.
+void writeAdapterProbe(Io& io);
 // Colour 7 on 0 and a cleared screen, as DOS expects it back.
 void leaveToDos(Io& io);
 

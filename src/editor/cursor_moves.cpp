@@ -4,7 +4,10 @@
 #include <algorithm>
 
 #include "console/key_codes.h"
-#include "editor/editor.h"
+#include "editor/cursor_moves.h"
+#include "editor/edit_screen.h"
+#include "editor/line_leave.h"
+#include "editor/word_entry.h"
 
 namespace editor {
 namespace {
@@ -49,8 +52,8 @@ Flow moveRowUp(Editor& ed) {
 Flow moveRowDown(Editor& ed) {
     EditorState& st = ed.st;
     if (!leaveRow(ed)) return Flow::abandon;
-    if (st.endDuplicateBlanked) {
-        st.endDuplicateBlanked = false;
+    if (st.guards.endDuplicateBlanked) {
+        st.guards.endDuplicateBlanked = false;
         st.cursorRow -= 1;
     }
     const int leftRow = editRow(ed);
@@ -62,7 +65,7 @@ Flow moveRowDown(Editor& ed) {
     if (st.cursorRow > kPageRows) {
         st.cursorRow = kPageRows;
         st.topOffset += st.wordLength;
-        if (st.topOffset / st.wordLength - 1 + leftRow == st.wordCount && !st.rowWord.empty()) {
+        if (st.topOffset / st.wordLength - 1 + leftRow == st.wordCount && !st.guards.rowWord.empty()) {
             placeCursor(ed, kPageRows, st.cursorColumn);
             insertWord(ed);
         } else {
@@ -75,13 +78,13 @@ Flow moveRowDown(Editor& ed) {
 Flow finishKey(Editor& ed) {
     EditorState& st = ed.st;
     placeCursor(ed);
-    if (st.pendingAction == PendingAction::deleteLetter) {
+    if (st.guards.pendingAction == PendingAction::deleteLetter) {
         deleteLetter(ed);
         return Flow::status;
     }
-    if (st.pendingAction == PendingAction::moveOnly) return Flow::status;
+    if (st.guards.pendingAction == PendingAction::moveOnly) return Flow::status;
     if (typeCharacter(ed)) {
-        st.pendingAction = PendingAction::moveOnly;
+        st.guards.pendingAction = PendingAction::moveOnly;
         return wrapColumn(ed);
     }
     return Flow::status;
@@ -90,8 +93,8 @@ Flow finishKey(Editor& ed) {
 Flow downHandler(Editor& ed) {
     EditorState& st = ed.st;
     if (!leaveRow(ed)) return Flow::abandon;
-    if (st.endDuplicateBlanked) return Flow::status;
-    const bool blank = st.rowWord.empty();
+    if (st.guards.endDuplicateBlanked) return Flow::status;
+    const bool blank = st.guards.rowWord.empty();
     if (blank && !holdsLastWord(st, editRow(ed))) {
         st.cursorRow -= 1;
         if (Flow f = moveRowUp(ed); f != Flow::next) return f;
@@ -105,7 +108,7 @@ Flow downHandler(Editor& ed) {
     }
     st.cursorRow += 1;
     if (Flow f = moveRowDown(ed); f != Flow::next) return f;
-    st.pendingAction = PendingAction::moveOnly;
+    st.guards.pendingAction = PendingAction::moveOnly;
     return finishKey(ed);
 }
 
@@ -131,8 +134,8 @@ void clampLastPage(Editor& ed) {
 Flow pageDownHandler(Editor& ed) {
     EditorState& st = ed.st;
     if (!leaveRow(ed)) return Flow::abandon;
-    if (st.endDuplicateBlanked) {
-        st.retryRow = 26;
+    if (st.guards.endDuplicateBlanked) {
+        st.guards.retryRow = 26;
         return Flow::retry;
     }
     st.topOffset += kPageRows * st.wordLength;
@@ -159,9 +162,9 @@ void showEndOfListOnPage(Editor& ed) {
 Flow bottomRowHandler(Editor& ed) {
     EditorState& st = ed.st;
     if (!leaveRow(ed)) return Flow::abandon;
-    if (st.endDuplicateBlanked) {
+    if (st.guards.endDuplicateBlanked) {
         if (st.keyCode == '2') return Flow::status;
-        st.retryRow = 25;
+        st.guards.retryRow = 25;
         return Flow::retry;
     }
     st.cursorRow = kPageRows;
@@ -173,8 +176,8 @@ Flow bottomRowHandler(Editor& ed) {
 Flow endOfListHandler(Editor& ed) {
     EditorState& st = ed.st;
     if (!leaveRow(ed)) return Flow::abandon;
-    if (st.endDuplicateBlanked) {
-        st.retryRow = 23;
+    if (st.guards.endDuplicateBlanked) {
+        st.guards.retryRow = 23;
         return Flow::retry;
     }
     st.cursorRow = st.wordCount < kPageRows ? st.wordCount : kPageRows;

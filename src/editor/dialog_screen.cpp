@@ -3,7 +3,7 @@
 // escape line, and the cursor where the prompt goes.
 #include "console/banner.h"
 #include "console/symbols.h"
-#include "editor/editor.h"
+#include "editor/dialog_screen.h"
 
 namespace editor {
 

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "editor/editor.h"
+#include "editor/edit_screen.h"
+#include "editor/word_store.h"
 
 namespace editor {
 
@@ -66,7 +67,7 @@ void drawEditScreen(Editor& ed, bool clearFirst) {
     if (ed.st.wordCount < 1) ed.st.wordCount = 1;
     drawTitleBox(ed);
     con.locate(7, 57);
-    con.print("File name: " + ed.st.listFileName);
+    con.print("File name: " + ed.st.file.listFileName);
     for (const auto& line : kLegend) {
         con.locate(line.row, 57);
         con.print(line.text);
@@ -91,7 +92,7 @@ void drawPageNow(Editor& ed) {
     // Whole cells, a row at a time.
     uint8_t* cells = ed.io.screen.bytes.data();
     for (int r = 0; r < kPageRows; ++r, cells += 2 * console::kColumns) {
-        const uint8_t* from = r < wordRows ? st.storeBlock.data() + top + r * length : blanks;
+        const uint8_t* from = r < wordRows ? st.store.block.data() + top + r * length : blanks;
         for (int c = 0; c < length; ++c) {
             cells[2 * c] = from[c];
             cells[2 * c + 1] = console::kAttrGrey;
@@ -225,7 +226,7 @@ uint8_t shownCharacter(const Editor& ed, int row, int column) {
     }
     const int total = static_cast<uint16_t>(st.wordCount) * st.wordLength;
     const int at = static_cast<uint16_t>(st.topOffset) + (row - 1) * st.wordLength;
-    return at + st.wordLength <= total ? st.storeBlock[static_cast<size_t>(at + column - 1)] : uint8_t{' '};
+    return at + st.wordLength <= total ? st.store.block[static_cast<size_t>(at + column - 1)] : uint8_t{' '};
 }
 
 void shownRow(const Editor& ed, int row, uint8_t* cells, int count) {
@@ -236,7 +237,7 @@ void shownRow(const Editor& ed, int row, uint8_t* cells, int count) {
         const int at = static_cast<uint16_t>(st.topOffset) + (row - 1) * st.wordLength;
         const int fromPage = std::min<int>(count, st.wordLength);
         if (at + st.wordLength <= total) {
-            std::memcpy(cells, st.storeBlock.data() + at, static_cast<size_t>(fromPage));
+            std::memcpy(cells, st.store.block.data() + at, static_cast<size_t>(fromPage));
         } else {
             std::memset(cells, ' ', static_cast<size_t>(fromPage));
         }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/edit_screen.h"
 #include "wordlist/characters.h"
 #include "wordlist/find_word.h"
 
@@ -116,7 +117,7 @@ uint8_t cursorRowCharacter(const Editor& ed, int row, int column) {
 // asks it: from the end of the list, and again from the record before `own`
 // when the first search meets `own` itself.
 bool anotherRecordHolds(const EditorState& st, const uint8_t* word, int32_t own) {
-    const uint8_t* store = st.storeBlock.data();
+    const uint8_t* store = st.store.block.data();
     uint32_t found = wordlist::findWord(store, st.wordLength, word, static_cast<uint32_t>(st.wordCount));
     if (found == static_cast<uint32_t>(own)) {
         found = own == 1 ? 0 : wordlist::findWord(store, st.wordLength, word, static_cast<uint32_t>(own - 1));
@@ -164,13 +165,13 @@ bool writeUpTo(int fd, const uint8_t* bytes, size_t size, size_t& budget) {
 
 bool writeWords(int fd, const Editor& ed) {
     const EditorState& st = ed.st;
-    if (st.storeBlock.size() < static_cast<size_t>(kStoreBlockBytes) || st.wordCount < 1 || st.wordLength < 2 ||
+    if (st.store.block.size() < static_cast<size_t>(kStoreBlockBytes) || st.wordCount < 1 || st.wordLength < 2 ||
         st.wordLength > 30) {
         return true;
     }
     const Plan plan = planSave(ed);
     const size_t length = st.wordLength;
-    const uint8_t* store = st.storeBlock.data();
+    const uint8_t* store = st.store.block.data();
     const size_t all = static_cast<size_t>(st.wordCount) * length;
     size_t budget = static_cast<size_t>(plan.wordsAfter) * length;
     const size_t at = static_cast<size_t>(plan.record - 1) * length;
@@ -247,7 +248,7 @@ void noteFailure(const char* place, int error) {
 OpenListScope::OpenListScope(const Editor& ed) {
     gListOpen = 0;
     gOpen.ed = &ed;
-    copyText(gOpen.listName, sizeof gOpen.listName, ed.st.listFileName.c_str());
+    copyText(gOpen.listName, sizeof gOpen.listName, ed.st.file.listFileName.c_str());
     copyText(gOpen.stateDir, sizeof gOpen.stateDir, stateDirectory().c_str());
     copyText(gOpen.tempDir, sizeof gOpen.tempDir, temporaryDirectory().c_str());
     gListOpen = 1;

@@ -2,7 +2,8 @@
 // the editing screen comes back cell for cell without being redrawn.
 #include <utility>
 
-#include "editor/editor.h"
+#include "editor/help.h"
+#include "editor/edit_screen.h"
 #include "editor/emergency_save.h"
 
 namespace editor {

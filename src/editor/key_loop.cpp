@@ -4,7 +4,17 @@
 #include <vector>
 
 #include "console/key_codes.h"
-#include "editor/editor.h"
+#include "editor/key_loop.h"
+#include "editor/cursor_moves.h"
+#include "editor/edit_screen.h"
+#include "editor/help.h"
+#include "editor/line_leave.h"
+#include "editor/pattern_screen.h"
+#include "editor/save.h"
+#include "editor/search_screen.h"
+#include "editor/sweep_step.h"
+#include "editor/undo_keys.h"
+#include "editor/word_entry.h"
 #include "editor/emergency_save.h"
 
 namespace editor {
@@ -26,19 +36,19 @@ Flow sweepStart(Editor& ed) {
 // Ends a handler whose line-leave check blanked a duplicate last word by
 // running the table again from the handler's own row.
 Flow retryFrom(Editor& ed, int row) {
-    ed.st.retryRow = row;
+    ed.st.guards.retryRow = row;
     return Flow::retry;
 }
 
 Flow searchKey(Editor& ed) {
     if (!leaveRow(ed)) return Flow::abandon;
-    if (ed.st.endDuplicateBlanked) return retryFrom(ed, 2);
+    if (ed.st.guards.endDuplicateBlanked) return retryFrom(ed, 2);
     return Flow::search;
 }
 
 Flow columnMove(Editor& ed, int delta, PendingAction action) {
     ed.st.cursorColumn += delta;
-    ed.st.pendingAction = action;
+    ed.st.guards.pendingAction = action;
     return wrapColumn(ed);
 }
 
@@ -51,7 +61,7 @@ Flow enterKey(Editor& ed) {
 Flow upKey(Editor& ed) {
     ed.st.cursorRow -= 1;
     if (Flow f = moveRowUp(ed); f != Flow::next) return f;
-    ed.st.pendingAction = PendingAction::moveOnly;
+    ed.st.guards.pendingAction = PendingAction::moveOnly;
     return finishKey(ed);
 }
 
@@ -68,7 +78,7 @@ Flow escKey(Editor& ed) {
 Flow saveAndQuit(Editor& ed) {
     if (holdSaveOfChangedList(ed)) return Flow::status;
     saveWordList(ed);
-    if (ed.st.endDuplicateBlanked) return retryFrom(ed, 12);
+    if (ed.st.guards.endDuplicateBlanked) return retryFrom(ed, 12);
     return Flow::closeList;
 }
 
@@ -80,27 +90,27 @@ Flow saveAndResume(Editor& ed) {
 
 Flow insertKey(Editor& ed) {
     if (!leaveRow(ed)) return Flow::abandon;
-    if (ed.st.endDuplicateBlanked) return retryFrom(ed, 14);
+    if (ed.st.guards.endDuplicateBlanked) return retryFrom(ed, 14);
     insertWord(ed);
     return Flow::status;
 }
 
 Flow farLeft(Editor& ed) {
     ed.st.cursorColumn = 1;
-    ed.st.pendingAction = PendingAction::moveOnly;
+    ed.st.guards.pendingAction = PendingAction::moveOnly;
     return finishKey(ed);
 }
 
 Flow farRight(Editor& ed) {
     ed.st.cursorColumn = ed.st.wordLength;
-    ed.st.pendingAction = PendingAction::moveOnly;
+    ed.st.guards.pendingAction = PendingAction::moveOnly;
     return finishKey(ed);
 }
 
 Flow topRow(Editor& ed) {
     if (!leaveRow(ed)) return Flow::abandon;
     ed.st.cursorRow = 1;
-    ed.st.pendingAction = PendingAction::moveOnly;
+    ed.st.guards.pendingAction = PendingAction::moveOnly;
     return finishKey(ed);
 }
 
@@ -192,11 +202,11 @@ Flow runTableFrom(Editor& ed, size_t firstRow) {
 }
 
 void resetKeyGuards(EditorState& st) {
-    st.pendingAction = PendingAction::typeKey;
-    st.rowChecked = false;
-    st.wordDeleted = false;
-    st.wordInserted = false;
-    st.endDuplicateBlanked = false;
+    st.guards.pendingAction = PendingAction::typeKey;
+    st.guards.rowChecked = false;
+    st.guards.wordDeleted = false;
+    st.guards.wordInserted = false;
+    st.guards.endDuplicateBlanked = false;
 }
 
 }  // namespace
@@ -210,10 +220,10 @@ Flow dispatchKey(Editor& ed) {
     st.cursorColumn = ed.io.console.column();
     Flow flow = runTableFrom(ed, 1);
     while (flow == Flow::retry) {
-        st.endDuplicateBlanked = false;
-        st.wordDeleted = false;
-        st.rowChecked = false;
-        flow = runTableFrom(ed, static_cast<size_t>(st.retryRow));
+        st.guards.endDuplicateBlanked = false;
+        st.guards.wordDeleted = false;
+        st.guards.rowChecked = false;
+        flow = runTableFrom(ed, static_cast<size_t>(st.guards.retryRow));
     }
     return flow;
 }
@@ -221,14 +231,14 @@ Flow dispatchKey(Editor& ed) {
 void editList(Editor& ed) {
     OpenListScope listOpen(ed);
     // A pattern belongs to the list it was given for.
-    ed.st.pattern.reset();
-    ed.st.patternText.clear();
+    ed.st.pattern.compiled.reset();
+    ed.st.pattern.text.clear();
     drawEditScreen(ed);
     undoListOpened(ed);
     EditorState& st = ed.st;
-    if (!st.openNotice.empty()) {
-        writeMessage(ed, st.openNotice, false);
-        st.openNotice.clear();
+    if (!st.file.openNotice.empty()) {
+        writeMessage(ed, st.file.openNotice, false);
+        st.file.openNotice.clear();
     }
     bool readNext = true;
     for (;;) {

@@ -7,7 +7,10 @@
 #include <initializer_list>
 
 #include "console/key_codes.h"
-#include "editor/editor.h"
+#include "editor/line_leave.h"
+#include "editor/edit_screen.h"
+#include "editor/word_entry.h"
+#include "editor/word_store.h"
 #include "wordlist/find_word.h"
 #include "wordlist/characters.h"
 
@@ -26,7 +29,7 @@ bool contains(std::initializer_list<uint16_t> set, uint16_t code) {
 
 uint32_t find(const Editor& ed, const std::string& word, int32_t start) {
     const EditorState& st = ed.st;
-    return ed.findWordFn(st.storeBlock.data(), st.wordLength, reinterpret_cast<const uint8_t*>(word.data()),
+    return ed.findWordFn(st.store.block.data(), st.wordLength, reinterpret_cast<const uint8_t*>(word.data()),
                          static_cast<uint32_t>(start));
 }
 
@@ -36,16 +39,16 @@ uint32_t find(const Editor& ed, const std::string& word, int32_t start) {
 // that meets the own record first, from the record before it.
 bool anotherRecordHolds(Editor& ed, int32_t ownRecord) {
     EditorState& st = ed.st;
-    const auto* word = reinterpret_cast<const uint8_t*>(st.rowWord.data());
-    if (st.wordCounts.enabled()) {
+    const auto* word = reinterpret_cast<const uint8_t*>(st.guards.rowWord.data());
+    if (st.store.counts.enabled()) {
         uint32_t holders = recordsHolding(st, word);
         const bool ownHolds =
             ownRecord <= st.wordCount &&
-            std::memcmp(st.storeBlock.data() + (ownRecord - 1) * st.wordLength, word, st.wordLength) == 0;
+            std::memcmp(st.store.block.data() + (ownRecord - 1) * st.wordLength, word, st.wordLength) == 0;
         return holders > (ownHolds ? 1u : 0u);
     }
-    uint32_t found = find(ed, st.rowWord, st.wordCount);
-    if (found == static_cast<uint32_t>(ownRecord)) found = ownRecord == 1 ? 0 : find(ed, st.rowWord, ownRecord - 1);
+    uint32_t found = find(ed, st.guards.rowWord, st.wordCount);
+    if (found == static_cast<uint32_t>(ownRecord)) found = ownRecord == 1 ? 0 : find(ed, st.guards.rowWord, ownRecord - 1);
     return found != 0;
 }
 
@@ -53,7 +56,7 @@ bool duplicateRule(Editor& ed, int row) {
     EditorState& st = ed.st;
     const int32_t ownRecord = recordOfRow(st, row);
     if (!anotherRecordHolds(ed, ownRecord)) {
-        putWord(ed, st.rowWord, row - 1);
+        putWord(ed, st.guards.rowWord, row - 1);
         return true;
     }
     writeMessage(ed, kDuplicateDeleted);
@@ -63,7 +66,7 @@ bool duplicateRule(Editor& ed, int row) {
         blankRow(ed);
         if (st.keyCode == k::kBackspace) st.cursorColumn = st.wordLength;
         if (!inBackwardKeys(st.keyCode)) {
-            st.endDuplicateBlanked = true;
+            st.guards.endDuplicateBlanked = true;
             return true;
         }
     }
@@ -88,29 +91,29 @@ bool checkRow(Editor& ed) {
     const int length = std::min<int>(st.wordLength, console::kColumns);
     shownRow(ed, row, cells, length);
     if (length == st.wordLength && allAcceptedCharacters(cells, length)) {
-        st.rowWord.assign(reinterpret_cast<const char*>(cells), static_cast<size_t>(length));
+        st.guards.rowWord.assign(reinterpret_cast<const char*>(cells), static_cast<size_t>(length));
         return duplicateRule(ed, row);
     }
-    st.rowWord.clear();
+    st.guards.rowWord.clear();
     bool complete = true;
     for (int c = 1; c <= st.wordLength; ++c) {
         uint8_t ch = c <= length ? cells[c - 1] : shownCharacter(ed, row, c);
         if (wordlist::isAcceptedCharacter(ch)) {
-            st.rowWord.push_back(static_cast<char>(ch));
+            st.guards.rowWord.push_back(static_cast<char>(ch));
         } else {
             complete = false;
-            if (!st.rowWord.empty()) {
+            if (!st.guards.rowWord.empty()) {
                 st.cursorColumn = c;
                 break;
             }
         }
     }
     if (complete) return duplicateRule(ed, row);
-    if (st.rowWord.empty() && holdsLastWord(st, row) && inBlankDropKeys(st.keyCode)) {
+    if (st.guards.rowWord.empty() && holdsLastWord(st, row) && inBlankDropKeys(st.keyCode)) {
         deleteWord(ed);
         return true;
     }
-    if (st.rowWord.empty() && !holdsLastWord(st, row) && st.keyCode != '0') {
+    if (st.guards.rowWord.empty() && !holdsLastWord(st, row) && st.keyCode != '0') {
         deleteWord(ed);
         if (holdsLastWord(st, row) && (st.keyCode == k::kDown || st.keyCode == k::kRight)) {
             st.cursorRow = row;
@@ -154,10 +157,10 @@ bool inBackwardKeys(uint16_t code) {
 
 bool leaveRow(Editor& ed) {
     EditorState& st = ed.st;
-    if (st.rowChecked) return st.rowAccepted;
-    st.rowChecked = true;
-    st.rowAccepted = checkRow(ed);
-    return st.rowAccepted;
+    if (st.guards.rowChecked) return st.guards.rowAccepted;
+    st.guards.rowChecked = true;
+    st.guards.rowAccepted = checkRow(ed);
+    return st.guards.rowAccepted;
 }
 
 }  // namespace editor

@@ -14,7 +14,7 @@
 #include "console/signals.h"
 #include "console/terminal.h"
 #include "editor/command_line.h"
-#include "editor/editor.h"
+#include "editor/startup.h"
 #include "editor/emergency_save.h"
 
 namespace {

@@ -5,7 +5,10 @@
 
 #include "console/key_codes.h"
 #include "console/symbols.h"
-#include "editor/editor.h"
+#include "editor/pattern_screen.h"
+#include "editor/dialog_screen.h"
+#include "editor/edit_screen.h"
+#include "editor/line_leave.h"
 #include "editor/emergency_save.h"
 #include "wordlist/pattern.h"
 
@@ -43,10 +46,10 @@ bool settleRowAsF9Does(Editor& ed) {
     const uint16_t key = st.keyCode;
     st.keyCode = k::kF9;
     bool accepted = leaveRow(ed);
-    if (accepted && st.endDuplicateBlanked) {
-        st.endDuplicateBlanked = false;
-        st.wordDeleted = false;
-        st.rowChecked = false;
+    if (accepted && st.guards.endDuplicateBlanked) {
+        st.guards.endDuplicateBlanked = false;
+        st.guards.wordDeleted = false;
+        st.guards.rowChecked = false;
         accepted = leaveRow(ed);
     }
     st.keyCode = key;
@@ -75,7 +78,7 @@ uint32_t stepTo(const std::vector<uint32_t>& fitting, uint32_t current, Directio
 
 std::string fitMessage(const EditorState& st, uint32_t record, size_t index, size_t count) {
     const std::string counter = std::to_string(index + 1) + " of " + std::to_string(count);
-    const std::string word(reinterpret_cast<const char*>(st.storeBlock.data()) + (record - 1) * st.wordLength,
+    const std::string word(reinterpret_cast<const char*>(st.store.block.data()) + (record - 1) * st.wordLength,
                            st.wordLength);
     std::string message = "\x11- " + word + "  " + counter;
     // A long word is on row 1 anyway; the count is what must show.
@@ -90,8 +93,8 @@ std::string noFitMessage(const std::string& text) {
 }
 
 std::vector<uint32_t> fittingRecords(const EditorState& st) {
-    return wordlist::fittingRecords(st.storeBlock.data(), st.wordLength, static_cast<uint32_t>(st.wordCount),
-                                    *st.pattern);
+    return wordlist::fittingRecords(st.store.block.data(), st.wordLength, static_cast<uint32_t>(st.wordCount),
+                                    *st.pattern.compiled);
 }
 
 // Brings the fitting word onto row 1 as a found word comes, with its message.
@@ -133,8 +136,8 @@ void patternDialog(Editor& ed) {
             refuse(con, problem);
             continue;
         }
-        st.pattern = std::move(parsed.pattern);
-        st.patternText = line;
+        st.pattern.compiled = std::move(parsed.pattern);
+        st.pattern.text = line;
         const std::vector<uint32_t> fitting = fittingRecords(st);
         if (fitting.empty()) {
             drawEditScreen(ed);
@@ -151,11 +154,11 @@ void patternDialog(Editor& ed) {
 
 Flow stepKey(Editor& ed, Direction direction) {
     EditorState& st = ed.st;
-    if (!st.pattern) return Flow::status;
+    if (!st.pattern.compiled) return Flow::status;
     if (!settleRowAsF9Does(ed)) return Flow::abandon;
     const std::vector<uint32_t> fitting = fittingRecords(st);
     if (fitting.empty()) {
-        writeMessage(ed, noFitMessage(st.patternText), false);
+        writeMessage(ed, noFitMessage(st.pattern.text), false);
         placeCursor(ed);
         return Flow::status;
     }

@@ -7,7 +7,13 @@
 #include "console/key_codes.h"
 #include "console/signals.h"
 #include "console/symbols.h"
-#include "editor/editor.h"
+#include "editor/save.h"
+#include "editor/edit_screen.h"
+#include "editor/help.h"
+#include "editor/line_leave.h"
+#include "editor/undo_keys.h"
+#include "editor/word_entry.h"
+#include "editor/word_store.h"
 #include "editor/emergency_save.h"
 #include "platform/dos_error.h"
 #include "platform/drives.h"
@@ -40,7 +46,7 @@ void askForDriveA(Editor& ed, const std::array<uint8_t, console::kScreenBytes>& 
     writeMessage(ed, "Disk write error!        ", false);
     con.locate(13, 20);
     con.print("Place disk in drive A, press ENTER" + console::kEnterSymbol);
-    st.saveTarget = "A:\\" + st.listFileName;
+    st.file.saveTarget = "A:\\" + st.file.listFileName;
     con.lineInput();
     con.locate(13, 20);
     con.print(std::string(37, ' '));
@@ -56,28 +62,28 @@ void askForDriveA(Editor& ed, const std::array<uint8_t, console::kScreenBytes>& 
 
 void writeListFile(Editor& ed) {
     EditorState& st = ed.st;
-    const std::string path = platform::hostPath(st.saveTarget);
-    if (st.saveTarget.size() > 2 && st.saveTarget[1] == ':') platform::prepareDrive(st.saveTarget[0]);
+    const std::string path = platform::hostPath(st.file.saveTarget);
+    if (st.file.saveTarget.size() > 2 && st.file.saveTarget[1] == ':') platform::prepareDrive(st.file.saveTarget[0]);
     const auto bytes = static_cast<uint16_t>(storeBytes(st));
     wordlist::SaveOutcome outcome;
     wordlist::SaveOptions options;
     // Never through a link that has taken the list's place since it was
     // read: into the list's own name instead.
-    if (path == st.onDiskPath) options.linksLedTo = st.onDiskLinkedPath;
+    if (path == st.file.onDiskPath) options.linksLedTo = st.file.onDiskLinkedPath;
     {
         // A hangup or kill that arrives now waits until the file is down.
         console::SignalHold hold;
-        outcome = wordlist::replaceFile(path, st.storeBlock.data(), bytes, options);
+        outcome = wordlist::replaceFile(path, st.store.block.data(), bytes, options);
     }
-    st.saveModeError = outcome.modeError;
+    st.file.saveModeError = outcome.modeError;
     if (outcome.ok()) {
-        st.onDiskPath = path;
-        st.onDiskLinkedPath = wordlist::linkedPath(path);
-        st.onDisk = wordlist::identifyFile(path);
-        st.changeTold = false;
+        st.file.onDiskPath = path;
+        st.file.onDiskLinkedPath = wordlist::linkedPath(path);
+        st.file.onDisk = wordlist::identifyFile(path);
+        st.file.changeTold = false;
     }
     if (outcome.createError != 0) {
-        std::string zeroTerminated = st.saveTarget + '\0';
+        std::string zeroTerminated = st.file.saveTarget + '\0';
         std::string message = zeroTerminated.substr(0, 12);
         switch (outcome.createError) {
             case platform::kDosTooManyOpenFiles: message += " too many open files\n\r"; break;
@@ -85,16 +91,16 @@ void writeListFile(Editor& ed) {
             default: message += " not found\n\r"; break;
         }
         ed.io.console.writeStandardOutput(message);
-        st.saveFailures += 1;
+        st.file.saveFailures += 1;
         return;
     }
-    if (outcome.writeFailed) st.saveFailures += 1;
+    if (outcome.writeFailed) st.file.saveFailures += 1;
 }
 
 void saveWordList(Editor& ed) {
     EditorState& st = ed.st;
     if (!leaveRow(ed)) deleteWord(ed);
-    if (st.endDuplicateBlanked) return;
+    if (st.guards.endDuplicateBlanked) return;
     // From here the store holds every word: a kill at the drive-A prompt
     // keeps them as they are.
     RowSettledScope settled;
@@ -108,22 +114,22 @@ void saveWordList(Editor& ed) {
     }
     const std::array<uint8_t, console::kScreenBytes> standing = ed.io.screen.bytes;
     for (;;) {
-        st.saveFailures = 0;
+        st.file.saveFailures = 0;
         writeListFile(ed);
-        if (st.saveFailures == 0) break;
+        if (st.file.saveFailures == 0) break;
         askForDriveA(ed, standing);
     }
     // A list that could not keep its mode is readable by its owner alone.
-    writeMessage(ed, st.listFileName + (st.saveModeError ? " saved, but mode 0600!   " : " saved.                  "),
+    writeMessage(ed, st.file.listFileName + (st.file.saveModeError ? " saved, but mode 0600!   " : " saved.                  "),
                  false);
 }
 
 bool holdSaveOfChangedList(Editor& ed) {
     EditorState& st = ed.st;
-    const std::string path = platform::hostPath(st.saveTarget);
+    const std::string path = platform::hostPath(st.file.saveTarget);
     // A first save to a new place (drive A) has nothing to compare with.
-    if (st.changeTold || path != st.onDiskPath || wordlist::identifyFile(path) == st.onDisk) return false;
-    st.changeTold = true;
+    if (st.file.changeTold || path != st.file.onDiskPath || wordlist::identifyFile(path) == st.file.onDisk) return false;
+    st.file.changeTold = true;
     writeMessage(ed, st.keyCode == console::keys::kF3 ? kChangedF3 : st.keyCode == console::keys::kF4 ? kChangedF4 : kChangedY,
                  false);
     return true;
@@ -173,13 +179,13 @@ Flow saveQuestion(Editor& ed) {
                 continue;
             }
         }
-        if (!st.changeTold && holdSaveOfChangedListAtQuestion(ed)) continue;
+        if (!st.file.changeTold && holdSaveOfChangedListAtQuestion(ed)) continue;
         for (;;) {
             saveWordList(ed);
-            if (!st.endDuplicateBlanked) break;
-            st.endDuplicateBlanked = false;
-            st.wordDeleted = false;
-            st.rowChecked = false;
+            if (!st.guards.endDuplicateBlanked) break;
+            st.guards.endDuplicateBlanked = false;
+            st.guards.wordDeleted = false;
+            st.guards.rowChecked = false;
         }
         return Flow::closeList;
     }

@@ -1,7 +1,9 @@
 // The search screen: a word typed, checked and folded, looked up from the
 // end of the list, and shown on row 1 of the editing screen when found.
 #include "console/symbols.h"
-#include "editor/editor.h"
+#include "editor/search_screen.h"
+#include "editor/dialog_screen.h"
+#include "editor/edit_screen.h"
 #include "wordlist/find_word.h"
 #include "wordlist/characters.h"
 
@@ -51,7 +53,7 @@ void searchDialog(Editor& ed) {
             refuse(con, "Word must be A to Z letters.", -1, "");
             continue;
         }
-        uint32_t found = wordlist::findWord(st.storeBlock.data(), st.wordLength, reinterpret_cast<const uint8_t*>(word.data()),
+        uint32_t found = wordlist::findWord(st.store.block.data(), st.wordLength, reinterpret_cast<const uint8_t*>(word.data()),
                                   static_cast<uint32_t>(st.wordCount));
         if (found == 0) {
             con.newLine();

@@ -11,7 +11,9 @@
 
 #include "console/banner.h"
 #include "console/symbols.h"
-#include "editor/editor.h"
+#include "editor/startup.h"
+#include "editor/key_loop.h"
+#include "editor/word_store.h"
 #include "platform/drives.h"
 #include "platform/free_space.h"
 #include "wordlist/list_lock.h"
@@ -63,7 +65,7 @@ void refuseNumber(console::Console& con) {
 // appended. An existing list is not opened for writing here, so a
 // read-only list can still be edited (and then saved to drive A).
 bool prepareListFile(Editor& ed, std::string& errorText) {
-    const std::string& name = ed.st.listFileName;
+    const std::string& name = ed.st.file.listFileName;
     struct stat info {};
     if (::stat(name.c_str(), &info) == 0) {
         if (!S_ISREG(info.st_mode) || info.st_size >= 2) return true;
@@ -105,7 +107,7 @@ Selection selectWordList(Editor& ed, std::string& errorText, wordlist::ListLock&
             line = con.lineInput();
         }
         if (line == "0") return Selection::leave;
-        st.loadFailed = false;
+        st.file.loadFailed = false;
         st.topOffset = 0;
         st.cursorRow = 1;
         st.cursorColumn = 1;
@@ -116,28 +118,28 @@ Selection selectWordList(Editor& ed, std::string& errorText, wordlist::ListLock&
         }
         size_t digits = line.size() > 1 && std::isdigit(static_cast<unsigned char>(line[1])) ? 2 : 1;
         std::string number = line.substr(0, digits);
-        st.listFileName = number + "LETTER.LST";
+        st.file.listFileName = number + "LETTER.LST";
         int length = std::stoi(number);
         if (length < 2 || length > 30) {
             refuseNumber(con);
             continue;
         }
         st.wordLength = static_cast<uint16_t>(length);
-        st.saveTarget = st.listFileName;
+        st.file.saveTarget = st.file.listFileName;
         // One writer at a time: held while the list is open. Held by another
         // program, the list opens all the same; the save's check of the
         // file on disk then catches what that program wrote.
-        const bool inUse = lock.take(platform::hostPath(st.listFileName)) == wordlist::ListLock::Result::held;
+        const bool inUse = lock.take(platform::hostPath(st.file.listFileName)) == wordlist::ListLock::Result::held;
         if (!prepareListFile(ed, errorText)) return Selection::fail;
         if (loadWordList(ed)) {
-            if (inUse && st.openNotice.empty()) st.openNotice = kListInUse;
+            if (inUse && st.file.openNotice.empty()) st.file.openNotice = kListInUse;
             return Selection::edit;
         }
         lock.release();
         // A failed load shows no words: its message stays readable on the
         // screen (also when standard output goes elsewhere) and the prompt
         // follows below it.
-        if (!ed.io.console.standardOutputIsTerminal()) con.writeConsoleBytes(st.lastStoreMessage);
+        if (!ed.io.console.standardOutputIsTerminal()) con.writeConsoleBytes(st.file.lastStoreMessage);
     }
 }
 
@@ -147,7 +149,7 @@ void showTitleScreen(Editor& ed) {
     console::Console& con = ed.io.console;
     con.clear();
     con.setColour(2, 0);
-    ed.st.videoSegment = console::detectAdapter(ed.io);
+    console::writeAdapterProbe(ed.io);
     console::drawBanner(ed.io.screen);
     drawTitleLine(ed);
     con.locate(25, 11);

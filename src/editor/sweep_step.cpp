@@ -10,13 +10,16 @@
 #include <cstring>
 
 #include "console/key_codes.h"
-#include "editor/editor.h"
+#include "editor/sweep_step.h"
+#include "editor/edit_screen.h"
+#include "editor/line_leave.h"
+#include "editor/word_store.h"
 
 namespace editor {
 
 bool quickSweepStep(Editor& ed) {
     EditorState& st = ed.st;
-    if (!ed.owed.deferring || st.keyCode != console::keys::kSweep || !st.wordCounts.enabled()) return false;
+    if (!ed.owed.deferring || st.keyCode != console::keys::kSweep || !st.store.counts.enabled()) return false;
     const int length = st.wordLength;
     const int row = st.cursorRow;
     if (row < 1 || row > kPageRows || st.cursorColumn < 1 || st.cursorColumn > console::kColumns) return false;
@@ -26,17 +29,17 @@ bool quickSweepStep(Editor& ed) {
     uint8_t cells[console::kColumns];
     shownRow(ed, row, cells, length);
     if (!allAcceptedCharacters(cells, length)) return false;
-    const uint8_t* stored = st.storeBlock.data() + static_cast<size_t>(record - 1) * length;
+    const uint8_t* stored = st.store.block.data() + static_cast<size_t>(record - 1) * length;
     if (std::memcmp(stored, cells, static_cast<size_t>(length)) != 0) return false;
     if (recordsHolding(st, cells) != 1) return false;
 
     // What the dispatch of the step leaves, in its order.
-    st.rowChecked = true;
-    st.rowAccepted = true;
-    st.wordDeleted = false;
-    st.wordInserted = false;
-    st.endDuplicateBlanked = false;
-    st.rowWord.assign(reinterpret_cast<const char*>(cells), static_cast<size_t>(length));
+    st.guards.rowChecked = true;
+    st.guards.rowAccepted = true;
+    st.guards.wordDeleted = false;
+    st.guards.wordInserted = false;
+    st.guards.endDuplicateBlanked = false;
+    st.guards.rowWord.assign(reinterpret_cast<const char*>(cells), static_cast<size_t>(length));
     blankMessageArea(ed);
     st.cursorRow = row - 1;
     if (st.cursorRow == 0) {
@@ -44,7 +47,7 @@ bool quickSweepStep(Editor& ed) {
         st.topOffset = std::max(0, st.topOffset - length);
         drawPage(ed);
     }
-    st.pendingAction = PendingAction::moveOnly;
+    st.guards.pendingAction = PendingAction::moveOnly;
     placeCursor(ed);
     return true;
 }

@@ -5,7 +5,10 @@
 #include <algorithm>
 
 #include "console/key_codes.h"
-#include "editor/editor.h"
+#include "editor/undo_keys.h"
+#include "editor/edit_screen.h"
+#include "editor/word_entry.h"
+#include "editor/word_store.h"
 
 namespace editor {
 namespace {
@@ -61,7 +64,7 @@ void showMessage(Editor& ed, const std::string& text) {
 // word's row, blank.
 void showStep(Editor& ed, const StepSummary& s, const std::string& done, bool redone) {
     EditorState& st = ed.st;
-    st.wordCounts.rebuild(st.storeBlock.data(), st.wordLength, st.wordCount);
+    st.store.counts.rebuild(st.store.block.data(), st.wordLength, st.wordCount);
     const bool blankInserted = redone && s.insertedLast != 0;
     const int32_t record = std::clamp(blankInserted ? s.insertedLast : s.lowestRecord, 1, st.wordCount);
     const int32_t top = st.topOffset / st.wordLength;
@@ -152,7 +155,7 @@ Flow undoKey(Editor& ed) {
         showMessage(ed, log.droppedOldest() ? kOldestStepsDropped : kNothingToUndo);
         return Flow::status;
     }
-    const StepSummary s = log.undo(st.storeBlock.data(), st.wordCount);
+    const StepSummary s = log.undo(st.store.block.data(), st.wordCount);
     showStep(ed, s, "Undone: ", false);
     return Flow::status;
 }
@@ -167,7 +170,7 @@ Flow redoKey(Editor& ed) {
     // Letters typed into the row and not stored would be lost under the
     // step made again: they are taken back first.
     takeBackTyping(ed);
-    const StepSummary s = log.redo(st.storeBlock.data(), st.wordCount);
+    const StepSummary s = log.redo(st.store.block.data(), st.wordCount);
     showStep(ed, s, "Redone: ", true);
     return Flow::status;
 }

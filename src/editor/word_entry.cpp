@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "console/key_codes.h"
-#include "editor/editor.h"
+#include "editor/word_entry.h"
+#include "editor/cursor_moves.h"
+#include "editor/edit_screen.h"
+#include "editor/word_store.h"
 #include "wordlist/characters.h"
 
 namespace editor {
@@ -43,8 +46,8 @@ void insertWord(Editor& ed) {
         placeCursor(ed);
         return;
     }
-    if (st.wordInserted) return;
-    st.wordInserted = true;
+    if (st.guards.wordInserted) return;
+    st.guards.wordInserted = true;
     st.cursorColumn = 1;
     openGap(ed, st.topOffset + (row - 1) * st.wordLength);
     st.wordCount += 1;
@@ -54,8 +57,8 @@ void insertWord(Editor& ed) {
 
 void deleteWord(Editor& ed) {
     EditorState& st = ed.st;
-    if (st.wordDeleted) return;
-    st.wordDeleted = true;
+    if (st.guards.wordDeleted) return;
+    st.guards.wordDeleted = true;
     const int row = editRow(ed);
     closeGap(ed, st.topOffset + (row - 1) * st.wordLength);
     st.wordCount = std::max(1, st.wordCount - 1);

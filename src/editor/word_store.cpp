@@ -8,7 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "editor/editor.h"
+#include "editor/word_store.h"
+#include "editor/undo_keys.h"
 #include "platform/dos_error.h"
 #include "wordlist/list_file.h"
 #include "platform/drives.h"
@@ -29,7 +30,7 @@ std::string nameField(const std::string& name) {
 }
 
 void report(Editor& ed, const std::string& text) {
-    ed.st.lastStoreMessage = text;
+    ed.st.file.lastStoreMessage = text;
     ed.io.console.writeStandardOutput(text);
 }
 
@@ -63,48 +64,48 @@ bool readAll(int fd, uint8_t* into, size_t size) {
 // or left the previous list under a new word length.
 struct RecountAtEnd {
     EditorState& st;
-    ~RecountAtEnd() { st.wordCounts.rebuild(st.storeBlock.data(), st.wordLength, st.wordCount); }
+    ~RecountAtEnd() { st.store.counts.rebuild(st.store.block.data(), st.wordLength, st.wordCount); }
 };
 
 
 }  // namespace
 
 void keepCountsInStep(EditorState& st) {
-    WordCounts& counts = st.wordCounts;
+    WordCounts& counts = st.store.counts;
     if (!counts.enabled()) return;
     if (counts.wordLength() != st.wordLength) {
-        counts.rebuild(st.storeBlock.data(), st.wordLength, st.wordCount);
+        counts.rebuild(st.store.block.data(), st.wordLength, st.wordCount);
         return;
     }
-    counts.follow(st.storeBlock.data(), st.wordCount);
+    counts.follow(st.store.block.data(), st.wordCount);
 }
 
 uint32_t recordsHolding(EditorState& st, const uint8_t* word) {
     keepCountsInStep(st);
-    return st.wordCounts.count(word);
+    return st.store.counts.count(word);
 }
 
 bool loadWordList(Editor& ed) {
     EditorState& st = ed.st;
     RecountAtEnd recount{st};
-    if (!st.storeReserved) {
-        st.storeReserved = true;
-        st.storeBlock.assign(kStoreBlockBytes, 0);
+    if (!st.store.reserved) {
+        st.store.reserved = true;
+        st.store.block.assign(kStoreBlockBytes, 0);
     }
-    const std::string name = nameField(st.listFileName);
+    const std::string name = nameField(st.file.listFileName);
     // A save of this list that a kill cut off is finished first, so the
     // list read is whole.
-    const wordlist::InterruptedSave interrupted = wordlist::finishInterruptedSave(st.listFileName);
-    st.openNotice.clear();
-    if (interrupted.found) st.openNotice = interrupted.finished ? kSaveFinished : kSaveNotFinished;
+    const wordlist::InterruptedSave interrupted = wordlist::finishInterruptedSave(st.file.listFileName);
+    st.file.openNotice.clear();
+    if (interrupted.found) st.file.openNotice = interrupted.finished ? kSaveFinished : kSaveNotFinished;
     int fd = -1;
-    int error = openListForReading(st.listFileName, fd);
+    int error = openListForReading(st.file.listFileName, fd);
     if (error != platform::kDosOk) {
         switch (error) {
             case platform::kDosTooManyOpenFiles: report(ed, name + " too many open files\n\r"); break;
             case platform::kDosAccessDenied: report(ed, name + " disk access problem\n\r"); break;
             default:
-                st.loadFailed = true;
+                st.file.loadFailed = true;
                 report(ed, name + " not found\n\r");
                 break;
         }
@@ -123,7 +124,7 @@ bool loadWordList(Editor& ed) {
         ::close(fd);
         return false;
     }
-    if (!readAll(fd, st.storeBlock.data(), static_cast<size_t>(size))) {
+    if (!readAll(fd, st.store.block.data(), static_cast<size_t>(size))) {
         ::close(fd);
         report(ed, name + " file read error\n\r");
         return false;
@@ -131,10 +132,10 @@ bool loadWordList(Editor& ed) {
     // What is on disk now is what the editor holds: a later save checks it
     // is still so.
     struct stat loaded {};
-    st.onDisk = ::fstat(fd, &loaded) == 0 ? wordlist::identityOf(loaded) : wordlist::FileIdentity{};
-    st.onDiskPath = platform::hostPath(st.listFileName);
-    st.onDiskLinkedPath = wordlist::linkedPath(st.onDiskPath);
-    st.changeTold = false;
+    st.file.onDisk = ::fstat(fd, &loaded) == 0 ? wordlist::identityOf(loaded) : wordlist::FileIdentity{};
+    st.file.onDiskPath = platform::hostPath(st.file.listFileName);
+    st.file.onDiskLinkedPath = wordlist::linkedPath(st.file.onDiskPath);
+    st.file.changeTold = false;
     report(ed, name + " loaded\n\r");
     ::close(fd);
     return true;
@@ -143,17 +144,17 @@ bool loadWordList(Editor& ed) {
 void putWord(Editor& ed, const std::string& word, int rowIndex) {
     EditorState& st = ed.st;
     auto offset = static_cast<uint16_t>(st.topOffset + rowIndex * st.wordLength);
-    uint8_t* record = st.storeBlock.data() + offset;
+    uint8_t* record = st.store.block.data() + offset;
     // A word stored again over itself (every unchanged row that is left)
     // changes nothing, counts included.
     if (std::memcmp(record, word.data(), st.wordLength) == 0) return;
     undoNotePut(ed, offset, reinterpret_cast<const uint8_t*>(word.data()));
     keepCountsInStep(st);
     // Only a record within the list is counted; one past its end is not.
-    const bool counted = offset + st.wordLength <= st.wordCounts.records() * st.wordLength;
-    if (counted) st.wordCounts.remove(record);
+    const bool counted = offset + st.wordLength <= st.store.counts.records() * st.wordLength;
+    if (counted) st.store.counts.remove(record);
     std::memcpy(record, word.data(), st.wordLength);
-    if (counted) st.wordCounts.add(record);
+    if (counted) st.store.counts.add(record);
 }
 
 void openGap(Editor& ed, int32_t gapOffset) {
@@ -167,9 +168,9 @@ void openGap(Editor& ed, int32_t gapOffset) {
     // (the caller's raise of wordCount takes it in again) and the gap still
     // holds a copy of the record it was opened in front of.
     keepCountsInStep(st);
-    st.wordCounts.remove(recordAt(st, end - st.wordLength));
-    st.wordCounts.add(recordAt(st, gapOffset));
-    uint8_t* base = st.storeBlock.data();
+    st.store.counts.remove(recordAt(st, end - st.wordLength));
+    st.store.counts.add(recordAt(st, gapOffset));
+    uint8_t* base = st.store.block.data();
     std::memmove(base + gapOffset + st.wordLength, base + gapOffset, end - gapOffset);
     undoNoteInsert(ed, gapOffset);
 }
@@ -183,9 +184,9 @@ void closeGap(Editor& ed, int32_t gapOffset) {
     // Records 1..wordCount afterwards: the removed word is gone and the last
     // record is there twice, until the caller's drop of wordCount.
     keepCountsInStep(st);
-    st.wordCounts.remove(recordAt(st, gapOffset));
-    st.wordCounts.add(recordAt(st, end - st.wordLength));
-    uint8_t* base = st.storeBlock.data();
+    st.store.counts.remove(recordAt(st, gapOffset));
+    st.store.counts.add(recordAt(st, end - st.wordLength));
+    uint8_t* base = st.store.block.data();
     std::memmove(base + gapOffset, base + gapOffset + st.wordLength, static_cast<size_t>(count));
 }
 

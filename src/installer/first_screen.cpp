@@ -10,7 +10,7 @@ namespace installer {
 
 void startUp(InstallerState& state, console::Io& io) {
     console::setUpTextMode(io);
-    state.videoSegment = console::detectAdapter(io);
+    console::writeAdapterProbe(io);
     state.diskNumber = 1;
     state.sourceDrive = "A";
 }

@@ -9,7 +9,6 @@
 namespace installer {
 
 struct InstallerState {
-    uint16_t videoSegment = 0;
     // The disk the next copy step copies; never reset, so a restarted run
     // finishes the disks it has not copied yet.
     int16_t diskNumber = 1;

@@ -97,7 +97,7 @@ TEST_P(ListFromCommandLine, OpensAsIfTypedAndClosingReturnsToThePrompt) {
     given.ed.listFromCommandLine = c.number;
     given.run();
     ASSERT_TRUE(given.scriptEnded);
-    EXPECT_EQ(given.ed.st.listFileName, c.file);
+    EXPECT_EQ(given.ed.st.file.listFileName, c.file);
     EXPECT_EQ(given.ed.st.wordLength, c.length);
     EXPECT_EQ(readFile(c.file), std::string(static_cast<size_t>(c.length), ' '));
     EXPECT_EQ(given.io.screen.bytes, typedScreen);
@@ -133,7 +133,7 @@ TEST(ListFromCommandLine, ComesAfterTheFreeSpaceWarning) {
     no.press({'n'});
     no.run();
     ASSERT_TRUE(no.scriptEnded);
-    EXPECT_EQ(no.ed.st.listFileName, "5LETTER.LST");
+    EXPECT_EQ(no.ed.st.file.listFileName, "5LETTER.LST");
     EXPECT_EQ(readFile("5LETTER.LST"), "     ");
 }
 

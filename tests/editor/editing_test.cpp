@@ -1,4 +1,6 @@
 // Scenario tests of the key loop, the word entry and the line-leave rules.
+#include "editor/line_leave.h"
+#include "editor/word_entry.h"
 #include "editor_harness.h"
 
 namespace editor::testing {

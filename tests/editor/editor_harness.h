@@ -11,7 +11,10 @@
 
 #include "console/headless.h"
 #include "console/key_codes.h"
-#include "editor/editor.h"
+#include "editor/edit_screen.h"
+#include "editor/key_loop.h"
+#include "editor/startup.h"
+#include "editor/word_store.h"
 
 namespace editor::testing {
 
@@ -99,8 +102,8 @@ struct EditorHarness {
     void edit(int length, const std::string& content, int row = 1) {
         writeFile(std::to_string(length) + "LETTER.LST", content);
         ed.st.wordLength = static_cast<uint16_t>(length);
-        ed.st.listFileName = std::to_string(length) + "LETTER.LST";
-        ed.st.saveTarget = ed.st.listFileName;
+        ed.st.file.listFileName = std::to_string(length) + "LETTER.LST";
+        ed.st.file.saveTarget = ed.st.file.listFileName;
         console::setUpTextMode(io);
         loadWordList(ed);
         ed.st.cursorRow = row;
@@ -115,7 +118,7 @@ struct EditorHarness {
     std::string word(int r) const { return row(r, 1, ed.st.wordLength); }
     std::string message() const { return row(1, 32, 70); }
     std::string store() const {
-        return std::string(reinterpret_cast<const char*>(ed.st.storeBlock.data()),
+        return std::string(reinterpret_cast<const char*>(ed.st.store.block.data()),
                            static_cast<size_t>(ed.st.wordCount) * ed.st.wordLength);
     }
     int cursorRow() const { return io.console.row(); }

@@ -50,7 +50,7 @@ std::string f4BytesOfACopy(const Editor& ed) {
     io.console.locate(ed.io.console.row(), ed.io.console.column());
     copy.st.keyCode = keys::kF4;
     dispatchKey(copy);
-    return readFile(copy.st.listFileName);
+    return readFile(copy.st.file.listFileName);
 }
 
 struct F4Case {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/editor_harness.h"
+#include "editor/line_leave.h"
 
 namespace editor::testing {
 namespace {
@@ -22,7 +23,7 @@ TEST(PatternScreen, TextsAndRefusals) {
     EXPECT_EQ(s.row(15, 1, 12), "Type pattern");
     EXPECT_EQ(s.row(17, 1, 54), "The words here have 3 letters; the pattern asks for 4.");
     EXPECT_EQ(s.row(21, 1, 21), "A [ has no closing ].");
-    EXPECT_FALSE(s.ed.st.pattern);
+    EXPECT_FALSE(s.ed.st.pattern.compiled);
 
     Session star(3, kList);
     star.press({keys::kShiftF9}).type("c*ttt\r");
@@ -153,7 +154,7 @@ TEST(PatternScreen, AnotherListForgetsThePattern) {
     s.open(4).press({keys::kCtrlN});
     s.run();
     EXPECT_EQ(s.ed.st.wordLength, 4);
-    EXPECT_FALSE(s.ed.st.pattern);
+    EXPECT_FALSE(s.ed.st.pattern.compiled);
     EXPECT_EQ(s.ed.st.topOffset, 0);
     EXPECT_EQ(s.message(), std::string(39, ' '));
 }

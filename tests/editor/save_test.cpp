@@ -107,7 +107,7 @@ TEST(Save, ReadOnlyListGoesToDriveAAndStaysThere) {
     EXPECT_EQ(readFile("7LETTER.LST"), "ABCDEFGHIJKLMN");
     EXPECT_EQ(readFile((s.dir.path() / "drive_a" / "7LETTER.LST").string()), "ABCDEFGHIJKLMN");
     EXPECT_EQ(s.display.bells, 1);
-    EXPECT_EQ(s.ed.st.saveTarget, "A:\\7LETTER.LST");
+    EXPECT_EQ(s.ed.st.file.saveTarget, "A:\\7LETTER.LST");
     EXPECT_EQ(s.row(1, 32, 67), std::string("7LETTER.LST saved.                  "));
     EXPECT_EQ(s.row(13, 20, 56), std::string(37, ' '));
     EXPECT_EQ(s.word(1), "ABCDEFG");  // the page was drawn again after the failed attempt

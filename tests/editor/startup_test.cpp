@@ -88,7 +88,7 @@ TEST_P(ListPrompt, ParsesNumber) {
         EXPECT_TRUE(fs::is_empty(h.dir.path() / "drive_a"));
         return;
     }
-    EXPECT_EQ(h.ed.st.listFileName, file);
+    EXPECT_EQ(h.ed.st.file.listFileName, file);
     EXPECT_EQ(h.ed.st.wordLength, GetParam().length);
     EXPECT_EQ(readFile(file), std::string(GetParam().length, ' '));
     EXPECT_EQ(h.row(7, 57, 79), padded("File name: " + file, 23));
@@ -225,7 +225,7 @@ TEST(LoadWordList, SecondLoadReusesBlockAndOldBytesStayPastEnd) {
     } catch (const console::ScriptEnd&) {
     }
     EXPECT_EQ(h.ed.st.wordCount, 1);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(h.ed.st.storeBlock.data()), 9), "FOXDOGEMU");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(h.ed.st.store.block.data()), 9), "FOXDOGEMU");
 }
 
 }  // namespace

@@ -99,8 +99,8 @@ Outcome runEditor(const Case& c, bool eager) {
     const std::string name = std::to_string(c.length) + "LETTER.LST";
     writeFile(name, c.list);
     st.wordLength = static_cast<uint16_t>(c.length);
-    st.listFileName = name;
-    st.saveTarget = name;
+    st.file.listFileName = name;
+    st.file.saveTarget = name;
     console::setUpTextMode(h.io);
     loadWordList(h.ed);
     st.topOffset = (c.topRecord - 1) * c.length;
@@ -110,7 +110,7 @@ Outcome runEditor(const Case& c, bool eager) {
     } catch (const console::ScriptEnd&) {
     }
     take('e');
-    run.block.assign(reinterpret_cast<const char*>(st.storeBlock.data()), st.storeBlock.size());
+    run.block.assign(reinterpret_cast<const char*>(st.store.block.data()), st.store.block.size());
     run.file = readFile(name);
     return run;
 }

@@ -53,14 +53,14 @@ Outcome runEditor(const Start& start, bool literalScan) {
     EditorState& st = h.ed.st;
     if (literalScan) {
         h.ed.findWordFn = wordlist::findWordColumnScan;
-        st.wordCounts.setEnabled(false);
+        st.store.counts.setEnabled(false);
     }
     Outcome out;
     auto snap = [&](bool atKeyWait) {
         Snapshot s;
         s.screen.assign(reinterpret_cast<const char*>(h.io.screen.bytes.data()), h.io.screen.bytes.size());
         const auto used = static_cast<size_t>(st.wordCount + 1) * st.wordLength;
-        s.store.assign(reinterpret_cast<const char*>(st.storeBlock.data()), std::min(used, st.storeBlock.size()));
+        s.store.assign(reinterpret_cast<const char*>(st.store.block.data()), std::min(used, st.store.block.size()));
         s.wordCount = st.wordCount;
         s.topOffset = st.topOffset;
         s.cursorRow = st.cursorRow;
@@ -78,8 +78,8 @@ Outcome runEditor(const Start& start, bool literalScan) {
     const std::string name = std::to_string(start.length) + "LETTER.LST";
     writeFile(name, start.list);
     st.wordLength = static_cast<uint16_t>(start.length);
-    st.listFileName = name;
-    st.saveTarget = name;
+    st.file.listFileName = name;
+    st.file.saveTarget = name;
     console::setUpTextMode(h.io);
     loadWordList(h.ed);
     st.topOffset = (start.topRecord - 1) * start.length;
@@ -88,7 +88,7 @@ Outcome runEditor(const Start& start, bool literalScan) {
         editList(h.ed);
     } catch (const console::ScriptEnd&) {
     }
-    out.block.assign(reinterpret_cast<const char*>(st.storeBlock.data()), st.storeBlock.size());
+    out.block.assign(reinterpret_cast<const char*>(st.store.block.data()), st.store.block.size());
     out.file = readFile(name);
     return out;
 }

@@ -1,4 +1,5 @@
 // The duplicate sweep and the search screen, driven through the key loop.
+#include "editor/line_leave.h"
 #include "editor_harness.h"
 
 namespace editor::testing {
@@ -98,7 +99,7 @@ TEST(Search, FoundAndNotFound) {
         s.run();
         if (c.topRecord >= 0) {
             EXPECT_EQ(s.ed.st.topOffset, c.topRecord * 3);
-            EXPECT_EQ(s.row(1, 32, 43), "\x11- Found " + std::string(reinterpret_cast<const char*>(s.ed.st.storeBlock.data()) + c.topRecord * 3, 3));
+            EXPECT_EQ(s.row(1, 32, 43), "\x11- Found " + std::string(reinterpret_cast<const char*>(s.ed.st.store.block.data()) + c.topRecord * 3, 3));
             EXPECT_EQ(s.cursorRow(), 1);
             EXPECT_EQ(s.cursorColumn(), 1);
             EXPECT_EQ(s.row(4, 57, 64), "  GRIDFI");

@@ -11,6 +11,7 @@
 #include <random>
 #include <string_view>
 
+#include "editor/undo_keys.h"
 #include "editor_harness.h"
 #include "random_lists.h"
 
@@ -83,7 +84,7 @@ std::string show(const Script& r) {
 std::string expectedRow(const EditorState& st, int row) {
     const int32_t record = st.topOffset / st.wordLength + row;
     if (record > st.wordCount) return std::string(st.wordLength, ' ');
-    return std::string(reinterpret_cast<const char*>(st.storeBlock.data()) + (record - 1) * st.wordLength,
+    return std::string(reinterpret_cast<const char*>(st.store.block.data()) + (record - 1) * st.wordLength,
                        st.wordLength);
 }
 
@@ -109,7 +110,7 @@ void checkInvariants(EditorHarness& h, size_t loadedBytes) {
         for (const auto& [word, count] : literal) {
             ASSERT_EQ(recordsHolding(st, reinterpret_cast<const uint8_t*>(word.data())), count) << word;
         }
-        ASSERT_EQ(st.wordCounts.distinct(), literal.size());
+        ASSERT_EQ(st.store.counts.distinct(), literal.size());
         return;
     }
     for (int32_t i = 0; i < st.wordCount; i += st.wordCount / 10) {
@@ -134,8 +135,8 @@ TEST(UndoProperty, EveryKeyAgreesWithTheHistoryAndUndoingAllGivesTheLoadedList) 
         const std::string name = std::to_string(run.length) + "LETTER.LST";
         writeFile(name, run.list);
         st.wordLength = static_cast<uint16_t>(run.length);
-        st.listFileName = name;
-        st.saveTarget = name;
+        st.file.listFileName = name;
+        st.file.saveTarget = name;
         console::setUpTextMode(h.io);
         loadWordList(h.ed);
         st.topOffset = (run.topRecord - 1) * run.length;

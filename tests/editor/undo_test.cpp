@@ -2,6 +2,7 @@
 // made again, with its message and the cursor's place; letters typed and not
 // yet stored; the sweep as one step; a save, an undo, then ESC; a new change
 // dropping redo; the memory cap; a new list clearing the steps.
+#include "editor/undo_keys.h"
 #include "editor_harness.h"
 
 namespace editor::testing {

@@ -109,7 +109,7 @@ protected:
     void load(int length, const std::string& content) {
         writeFile(std::to_string(length) + "LETTER.LST", content);
         st.wordLength = static_cast<uint16_t>(length);
-        st.listFileName = std::to_string(length) + "LETTER.LST";
+        st.file.listFileName = std::to_string(length) + "LETTER.LST";
         loadWordList(h.ed);
     }
 
@@ -117,13 +117,13 @@ protected:
     // without being brought in step first.
     void expectCountsMatchStore(const char* after) {
         SCOPED_TRACE(after);
-        const WordCounts& counts = st.wordCounts;
+        const WordCounts& counts = st.store.counts;
         ASSERT_EQ(counts.wordLength(), st.wordLength);
         ASSERT_EQ(counts.records(), st.wordCount);
         std::map<std::string, uint32_t> recount;
         const auto length = static_cast<size_t>(st.wordLength);
         for (int32_t r = 0; r < st.wordCount; ++r) {
-            ++recount[std::string(reinterpret_cast<const char*>(st.storeBlock.data()) + r * length, length)];
+            ++recount[std::string(reinterpret_cast<const char*>(st.store.block.data()) + r * length, length)];
         }
         ASSERT_EQ(counts.distinct(), recount.size());
         for (const auto& [word, n] : recount) ASSERT_EQ(counts.count(bytesOf(word)), n) << word;
@@ -209,9 +209,9 @@ TEST_F(StoreCounts, EveryKindOfLoadStartsAfresh) {
     EXPECT_EQ(recordsHolding(st, bytesOf("AB")), 2u);
     // A list that is not there: wordCount and the block stay, the length is new.
     st.wordLength = 4;
-    st.listFileName = "4LETTER.LST";
+    st.file.listFileName = "4LETTER.LST";
     loadWordList(h.ed);
-    ASSERT_TRUE(st.loadFailed);
+    ASSERT_TRUE(st.file.loadFailed);
     expectCountsMatchStore("a failed load under a new length");
     EXPECT_EQ(recordsHolding(st, bytesOf("ABAB")), 1u);
 }

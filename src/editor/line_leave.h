@@ -1,0 +1,18 @@
+#pragma once
+// The line-leave check: what happens to the row the cursor leaves (stored,
+// dropped, refused as incomplete, or deleted as a duplicate), and the sets
+// of keys that decide between those.
+#include <cstdint>
+
+#include "editor/editor.h"
+
+namespace editor {
+
+bool leaveRow(Editor& ed);  // true: accepted
+bool allAcceptedCharacters(const uint8_t* cells, int count);
+bool inBlankDropKeys(uint16_t code);
+bool inBackwardKeys(uint16_t code);
+extern const char* const kIncompleteWord;
+extern const char* const kDuplicateDeleted;
+
+}  // namespace editor
