@@ -209,17 +209,28 @@ int createNew(const char* directory, char* path, size_t pathSize) {
     return -1;
 }
 
-void makeDirectories(const char* directory) {
+// Gives 0, or the reason of the first mkdir that failed for good: that is
+// why nothing can be written there (a later open would say only ENOENT).
+int makeDirectories(const char* directory) {
     char parent[PATH_MAX];
     copyText(parent, sizeof parent, directory);
+    int failure = 0;
+    auto make = [&] {
+        if (::mkdir(parent, 0700) != 0 && errno != EEXIST && failure == 0) failure = errno;
+        if (failure == 0) return;
+        // One failure further up may still leave this one in place.
+        struct stat info {};
+        if (::stat(parent, &info) == 0 && S_ISDIR(info.st_mode)) failure = 0;
+    };
     for (char* p = parent + 1; *p; ++p) {
         if (*p == '/') {
             *p = '\0';
-            ::mkdir(parent, 0700);
+            make();
             *p = '/';
         }
     }
-    ::mkdir(parent, 0700);
+    make();
+    return failure;
 }
 
 // One place: a new file there with every word in it, or false with errno
@@ -274,12 +285,12 @@ bool writeEmergencySave(char* path, size_t pathSize) {
     appendText(place, sizeof place, ".save");
     noteFailure(place, errno);
     if (gOpen.stateDir[0] != '\0') {
-        makeDirectories(gOpen.stateDir);
-        if (saveIn(gOpen.stateDir, path, pathSize)) {
+        const int madeNot = makeDirectories(gOpen.stateDir);
+        if (madeNot == 0 && saveIn(gOpen.stateDir, path, pathSize)) {
             gFailure[0] = '\0';
             return true;
         }
-        noteFailure(gOpen.stateDir, errno);
+        noteFailure(gOpen.stateDir, madeNot != 0 ? madeNot : errno);
     }
     if (saveIn(gOpen.tempDir, path, pathSize)) {
         gFailure[0] = '\0';

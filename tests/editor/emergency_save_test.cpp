@@ -1,5 +1,6 @@
 #include "editor/emergency_save.h"
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <climits>
@@ -265,6 +266,36 @@ TEST_F(NowhereToWrite, SaysWhereItTriedAndWhy) {
     EXPECT_EQ(std::string(emergencySaveFailure()),
               "the open list's words could not be saved: 3LETTER.LST.save: No such file or directory; " + state +
                   ": Not a directory; " + temporary + ": Not a directory");
+}
+
+// A state directory that cannot be made says why it could not be made,
+// not that the file in it was not found.
+TEST_F(NowhereToWrite, TheStateDirectorysReasonIsTheFailedMkdirs) {
+    TempDirectory readOnly;
+    std::string expected;
+    const bool mounted =
+        ::geteuid() == 0 && ::mount("tmpfs", readOnly.path().c_str(), "tmpfs", MS_RDONLY, "size=16k") == 0;
+    if (mounted) {
+        expected = "Read-only file system";
+    } else {
+        ::chmod(readOnly.path().c_str(), 0555);
+        expected = "Permission denied";
+    }
+    const std::string state = (readOnly.path() / "state").string();
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    setenv("TMPDIR", (elsewhere.path() / "plain").c_str(), 1);
+    OpenListScope open(s.ed);
+    leaveTheListsDirectory();
+    char path[PATH_MAX] = "x";
+    const bool saved = writeEmergencySave(path, sizeof path);
+    const std::string failure = emergencySaveFailure();
+    if (mounted) ::umount(readOnly.path().c_str());
+    ::chmod(readOnly.path().c_str(), 0755);
+    if (!mounted && saved) GTEST_SKIP() << "running with rights that ignore mode bits";
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(failure, "the open list's words could not be saved: 3LETTER.LST.save: No such file or directory; " +
+                           state + "/gridfill: " + expected + "; " + (elsewhere.path() / "plain").string() +
+                           ": Not a directory");
 }
 
 TEST(EmergencySave, NothingWithoutAnOpenList) {
