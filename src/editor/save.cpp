@@ -1,8 +1,11 @@
 // Saving the list: the row under the cursor is checked first, an over-long
 // list is cut to the limit, and a failed write asks for a disk in drive A
 // and tries there until it succeeds.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include "console/key_codes.h"
 #include "console/signals.h"
@@ -124,11 +127,27 @@ void saveWordList(Editor& ed) {
                  false);
 }
 
+namespace {
+
+// Whether the list at path is no longer the file last read or written. A
+// stat that fails because nothing is there (any more) is a change; one that
+// fails for another reason (no access, an I/O error, no memory) cannot tell,
+// and the save goes on to show its own outcome rather than a change that
+// nobody made.
+bool changedOnDisk(const EditorState& st, const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) return !(wordlist::identityOf(status) == st.file.onDisk);
+    if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) return st.file.onDisk.exists;
+    return false;
+}
+
+}  // namespace
+
 bool holdSaveOfChangedList(Editor& ed) {
     EditorState& st = ed.st;
     const std::string path = platform::hostPath(st.file.saveTarget);
     // A first save to a new place (drive A) has nothing to compare with.
-    if (st.file.changeTold || path != st.file.onDiskPath || wordlist::identifyFile(path) == st.file.onDisk) return false;
+    if (st.file.changeTold || path != st.file.onDiskPath || !changedOnDisk(st, path)) return false;
     st.file.changeTold = true;
     writeMessage(ed, st.keyCode == console::keys::kF3 ? kChangedF3 : st.keyCode == console::keys::kF4 ? kChangedF4 : kChangedY,
                  false);
