@@ -323,12 +323,20 @@ void Terminal::handleResize() {
     if (fullScreen_) redrawAll();
 }
 
+bool Terminal::underNotice() const { return dropKeysUnderNotice_ && fullScreen_ && state_->tooSmall(); }
+
 void Terminal::redrawAll() {
     State& state = *state_;
     state.beforeCurses(outFd_);
     if (state.rows != LINES || state.columns != COLS) resizeterm(state.rows, state.columns);
     werase(stdscr);
     clearok(curscr, TRUE);
+    if (state.noticeShown && !state.tooSmall() && dropKeysUnderNotice_) {
+        // What was typed under the notice and not read yet goes too.
+        readAvailable();
+        decoder_.clear();
+        keys_.clear();
+    }
     state.noticeShown = false;
     if (state.tooSmall()) {
         state.drawNotice(outFd_);
@@ -391,6 +399,7 @@ PollResult Terminal::next(RawKey& key, bool wait) {
                 requestStop();
                 continue;
             }
+            if (underNotice()) continue;
             return PollResult::key;
         }
         if (signalsPending()) {

@@ -6,7 +6,8 @@
 // Keys are read as bytes from the tty and decoded by KeyDecoder (built-in
 // sequences plus the terminfo strings of TERM), not by curses. Drawing goes
 // through curses, which sends only what changed. The screen sits at the top
-// left; a terminal smaller than 80x25 shows a notice until it is resized.
+// left; a terminal smaller than 80x25 shows a notice until it is resized,
+// and the keys typed meanwhile are dropped.
 #include <sys/types.h>
 
 #include <chrono>
@@ -49,6 +50,10 @@ public:
     // Re-enters full screen and redraws everything from the last screen.
     void resume();
     bool inFullScreen() const { return fullScreen_; }
+    // Whether keys typed while only the size notice is shown are dropped
+    // (the default: acting on them would answer questions nobody saw) or
+    // handed on, for a tool that shows the keys themselves.
+    void setDropKeysUnderNotice(bool drop) { dropKeysUnderNotice_ = drop; }
 
     // The device the screen is drawn on.
     int outputFd() const { return outFd_; }
@@ -60,6 +65,7 @@ public:
 private:
     Terminal();
     bool readAvailable();
+    bool underNotice() const;
     void handleResize();
     void redrawAll();
     void decodeTimeouts();
@@ -70,6 +76,7 @@ private:
     std::vector<int> ownedFds_;
     bool fullScreen_ = false;
     bool closed_ = false;
+    bool dropKeysUnderNotice_ = true;
     // The key that suspends the program (Ctrl-Z), or 0.
     uint16_t suspendKey_ = 0;
     KeyDecoder decoder_;

@@ -385,6 +385,41 @@ TEST_F(PtyTerminalTest, ATooSmallTerminalShowsTheNoticeUntilResized) {
     EXPECT_NE(takeOutput().find("HELLO"), std::string::npos) << "redrawn after the resize";
 }
 
+// Under the notice nothing of the program can be seen, so a key typed then
+// would act unseen (ESC n would close a list through a question never
+// shown): it is dropped, also when it is read only after the resize.
+TEST_F(PtyTerminalTest, KeysTypedUnderTheSizeNoticeAreDropped) {
+    resizePty(20, 70);
+    open();
+    terminal_->present(screenWith("HELLO"), CursorView{1, 1, true});
+    type("\x1bn5\r");
+    std::this_thread::sleep_for(50ms);
+    RawKey key;
+    EXPECT_EQ(terminal_->next(key, false), PollResult::none);
+    type("xyz");
+    std::this_thread::sleep_for(50ms);
+    resizePty(25, 80);
+    terminal_->present(screenWith("HELLO"), CursorView{1, 1, true});
+    EXPECT_EQ(terminal_->next(key, false), PollResult::none);
+    type("k");
+    ASSERT_EQ(terminal_->next(key, true), PollResult::key);
+    EXPECT_EQ(key.code, 'k');
+    EXPECT_EQ(terminal_->next(key, false), PollResult::none);
+}
+
+TEST_F(PtyTerminalTest, AToolThatShowsKeysGetsThemUnderTheNoticeToo) {
+    resizePty(20, 70);
+    open();
+    terminal_->setDropKeysUnderNotice(false);
+    terminal_->present(screenWith("HELLO"), CursorView{1, 1, true});
+    type("ab");
+    RawKey key;
+    ASSERT_EQ(terminal_->next(key, true), PollResult::key);
+    EXPECT_EQ(key.code, 'a');
+    ASSERT_EQ(terminal_->next(key, true), PollResult::key);
+    EXPECT_EQ(key.code, 'b');
+}
+
 TEST_F(PtyTerminalTest, ResumeRedrawsEverything) {
     open();
     terminal_->present(screenWith("HELLO"), CursorView{1, 1, true});

@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    // Every key is shown, also those typed under the size notice.
+    terminal->setDropKeysUnderNotice(false);
     std::FILE* log = argc > 1 ? std::fopen(argv[1], "a") : nullptr;
     console::TerminalStandardOutput out(terminal.get());
     console::Io io(*terminal, *terminal, out);
