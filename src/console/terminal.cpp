@@ -18,6 +18,7 @@
 #include "wordlist/cp437.h"
 #include "console/signals.h"
 #include "console/terminal_terminfo.h"
+#include "platform/fd_io.h"
 
 // Last, so its macros (erase, move, refresh, timeout ...) reach nothing above.
 #define NCURSES_WIDECHAR 1
@@ -55,18 +56,6 @@ bool windowSize(int fd, int& rows, int& columns) {
     rows = size.ws_row;
     columns = size.ws_col;
     return true;
-}
-
-void writeAll(int fd, const char* bytes, size_t size) {
-    while (size > 0) {
-        ssize_t written = ::write(fd, bytes, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        bytes += written;
-        size -= static_cast<size_t>(written);
-    }
 }
 
 }  // namespace
@@ -137,7 +126,7 @@ struct Terminal::State {
 
     // Bytes of the frame writer's own, straight to the terminal; curses has
     // flushed whatever it wrote before.
-    void send(int fd, const std::string& bytes) const { writeAll(fd, bytes.data(), bytes.size()); }
+    void send(int fd, const std::string& bytes) const { platform::writeAll(fd, bytes.data(), bytes.size()); }
 
     // Before curses draws: attributes off and the cursor home, where curses
     // believes them to be; afterwards the frame starts from a clear.
@@ -360,8 +349,7 @@ bool Terminal::readAvailable() {
     std::vector<RawKey> decoded;
     for (;;) {
         pollfd input{inFd_, POLLIN, 0};
-        int ready = poll(&input, 1, 0);
-        if (ready < 0 && errno == EINTR) continue;
+        const int ready = platform::retryInterrupted([&] { return poll(&input, 1, 0); });
         if (ready <= 0) break;
         if (input.revents & POLLNVAL) {
             closed_ = true;
@@ -481,6 +469,6 @@ TerminalStandardOutput::TerminalStandardOutput(const Terminal* terminal) {
     isTerminal_ = isatty(STDOUT_FILENO) && (terminal == nullptr || sameDevice(STDOUT_FILENO, terminal->outputFd()));
 }
 
-void TerminalStandardOutput::write(const char* bytes, size_t size) { writeAll(STDOUT_FILENO, bytes, size); }
+void TerminalStandardOutput::write(const char* bytes, size_t size) { platform::writeAll(STDOUT_FILENO, bytes, size); }
 
 }  // namespace console

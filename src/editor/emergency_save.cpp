@@ -12,6 +12,7 @@
 #include <string>
 
 #include "editor/edit_screen.h"
+#include "platform/fd_io.h"
 #include "wordlist/characters.h"
 #include "wordlist/find_word.h"
 
@@ -80,23 +81,6 @@ std::string temporaryDirectory() {
     return "/tmp";
 }
 
-bool writeAll(int fd, const uint8_t* bytes, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, bytes, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // What F4 would make of the cursor row: leave the store as it is, store the
 // row's word in its record, or drop the record.
 enum class RowOutcome { asIs, store, drop };
@@ -160,7 +144,7 @@ Plan planSave(const Editor& ed) {
 bool writeUpTo(int fd, const uint8_t* bytes, size_t size, size_t& budget) {
     const size_t n = size < budget ? size : budget;
     budget -= n;
-    return writeAll(fd, bytes, n);
+    return platform::writeAll(fd, bytes, n);
 }
 
 bool writeWords(int fd, const Editor& ed) {

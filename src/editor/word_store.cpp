@@ -11,6 +11,7 @@
 #include "editor/word_store.h"
 #include "editor/undo_keys.h"
 #include "platform/dos_error.h"
+#include "platform/fd_io.h"
 #include "wordlist/list_file.h"
 #include "platform/drives.h"
 #include "wordlist/safe_save.h"
@@ -43,20 +44,6 @@ int openListForReading(const std::string& path, int& fd) {
     if (!file.isRegular()) return platform::kDosAccessDenied;
     fd = file.release();
     return platform::kDosOk;
-}
-
-bool readAll(int fd, uint8_t* into, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::read(fd, into + done, size - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) break;  // shorter than it was: what was read stays
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // Whatever way a load ends, the counts are made afresh from what the store
@@ -124,7 +111,8 @@ bool loadWordList(Editor& ed) {
         ::close(fd);
         return false;
     }
-    if (!readAll(fd, st.store.block.data(), static_cast<size_t>(size))) {
+    // A file that shrank meanwhile is read as far as it goes.
+    if (platform::readAll(fd, st.store.block.data(), static_cast<size_t>(size)) < 0) {
         ::close(fd);
         report(ed, name + " file read error\n\r");
         return false;

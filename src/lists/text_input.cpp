@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/fd_io.h"
+
 namespace lists {
 namespace {
 
@@ -17,10 +19,7 @@ std::string binaryProblem(const std::string& name) {
 
 // One read, retried only when a signal cut it short.
 ssize_t readSome(int fd, char* into, size_t size) {
-    for (;;) {
-        const ssize_t got = ::read(fd, into, size);
-        if (got >= 0 || errno != EINTR) return got;
-    }
+    return platform::retryInterrupted([=] { return ::read(fd, into, size); });
 }
 
 }  // namespace
@@ -64,10 +63,7 @@ bool TextInput::check(std::string& problem) {
     char block[kFirstBlock];
     if (!isStandardInput_) {
         // Looked at where it lies, so that the file is read from its start later.
-        ssize_t got;
-        do {
-            got = ::pread(fd_, block, sizeof block, 0);
-        } while (got < 0 && errno == EINTR);
+        const ssize_t got = platform::retryInterrupted([&] { return ::pread(fd_, block, sizeof block, 0); });
         if (got < 0) {
             problem = readFailure(errno);
             return false;

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/drives.h"
+#include "platform/fd_io.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -61,30 +62,13 @@ int closeChecked(int fd) {
     return 0;
 }
 
-int writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t written = write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (written == 0) return ENOSPC;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return 0;
-}
-
 int copyContents(int in, int out) {
     char buffer[64 * 1024];
     for (;;) {
-        ssize_t got = read(in, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
+        const ssize_t got = retryInterrupted([&] { return read(in, buffer, sizeof buffer); });
+        if (got < 0) return errno;
         if (got == 0) return 0;
-        if (int error = writeAll(out, buffer, static_cast<size_t>(got))) return error;
+        if (!writeAll(out, buffer, static_cast<size_t>(got))) return errno;
     }
 }
 

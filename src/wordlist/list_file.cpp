@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/fd_io.h"
 #include "wordlist/characters.h"
 #include "wordlist/safe_save.h"
 
@@ -107,17 +108,10 @@ ListFile readListFile(const std::string& path) {
     list.size = static_cast<size_t>(file.size());
     const size_t wanted = std::min(list.size, static_cast<size_t>(kLoadLimit));
     list.bytes.resize(wanted);
-    size_t done = 0;
-    while (done < wanted) {
-        const ssize_t got = ::read(file.fd(), list.bytes.data() + done, wanted - done);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            list.error = errno;
-            break;
-        }
-        if (got == 0) break;  // shorter than fstat said: it shrank meanwhile
-        done += static_cast<size_t>(got);
-    }
+    // Shorter than fstat said: it shrank meanwhile.
+    const ssize_t got = platform::readAll(file.fd(), list.bytes.data(), wanted);
+    if (got < 0) list.error = errno;
+    const size_t done = got < 0 ? 0 : static_cast<size_t>(got);
     list.bytes.resize(done);
     if (list.error == 0 && done < wanted) list.size = done;
     return list;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/fd_io.h"
+
 namespace wordlist {
 
 ListLock::ListLock(ListLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
@@ -33,16 +35,13 @@ ListLock::Result ListLock::take(const std::string& listPath) {
     // lock a fresh file while the first still holds the old one.
     const int fd = ::open(lockPathOf(listPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) return Result::unlockable;
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            fd_ = fd;
-            return Result::taken;
-        }
-        if (errno == EINTR) continue;
-        const bool busy = errno == EWOULDBLOCK;
-        ::close(fd);
-        return busy ? Result::held : Result::unlockable;
+    if (platform::retryInterrupted([fd] { return ::flock(fd, LOCK_EX | LOCK_NB); }) == 0) {
+        fd_ = fd;
+        return Result::taken;
     }
+    const bool busy = errno == EWOULDBLOCK;
+    ::close(fd);
+    return busy ? Result::held : Result::unlockable;
 }
 
 void ListLock::release() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/dos_error.h"
+#include "platform/fd_io.h"
 
 namespace wordlist {
 namespace {
@@ -139,10 +140,8 @@ public:
             std::string pattern = directory + "/" + std::string(kTemporaryPrefix) + "XXXXXX";
             const int fd = mkostemp(pattern.data(), O_CLOEXEC);
             if (fd < 0) return false;
-            int locked;
-            do {
-                locked = flock(fd, LOCK_EX);
-            } while (locked != 0 && errno == EINTR);
+            // Nobody else knows the new name yet, so the lock is granted at once.
+            platform::retryInterrupted([fd] { return flock(fd, LOCK_EX); });
             struct stat status {};
             // Removed as a leftover in the moment before the lock: another name.
             if (fstat(fd, &status) == 0 && status.st_nlink == 0) {
@@ -218,21 +217,6 @@ bool reserveSpace(int fd, size_t size) {
     return false;
 }
 
-bool writeAll(int fd, const char* bytes, size_t count, off_t offset) {
-    while (count > 0) {
-        const ssize_t written = pwrite(fd, bytes, count, offset);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (written == 0) return false;  // a short write that makes no progress: a full disk
-        bytes += written;
-        count -= static_cast<size_t>(written);
-        offset += written;
-    }
-    return true;
-}
-
 mode_t modeOfNewFile() {
     const mode_t mask = umask(0);
     umask(mask);
@@ -265,7 +249,7 @@ bool syncDirectory(const std::string& directory) {
 // The new bytes into a locked temporary file beside the target, on disk.
 SaveOutcome writeTemporary(TemporaryFile& temporary, const std::string& directory, const char* bytes, size_t size) {
     if (!temporary.create(directory)) return createRefused(errno);
-    if (!reserveSpace(temporary.fd(), size) || !writeAll(temporary.fd(), bytes, size, 0)) return writeFailure(errno);
+    if (!reserveSpace(temporary.fd(), size) || !platform::writeAllAt(temporary.fd(), bytes, size, 0)) return writeFailure(errno);
     return {};
 }
 
@@ -287,26 +271,19 @@ SaveOutcome replaceThroughTemporary(const Target& target, const char* bytes, siz
     return outcome;
 }
 
-bool readAllAt(int fd, std::string& into, size_t size) {
+// The file's bytes from its start, at most `size` of them.
+bool readInto(std::string& into, int fd, size_t size) {
     into.resize(size);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t got = pread(fd, into.data() + done, size - done, static_cast<off_t>(done));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (got == 0) break;
-        done += static_cast<size_t>(got);
-    }
-    into.resize(done);
+    const ssize_t got = platform::readAllAt(fd, into.data(), size, 0);
+    if (got < 0) return false;
+    into.resize(static_cast<size_t>(got));
     return true;
 }
 
 // Makes the open file exactly these bytes and syncs it.
 bool writeWhole(int fd, const char* bytes, size_t size) {
     struct stat status {};
-    if (!reserveSpace(fd, size) || !writeAll(fd, bytes, size, 0) || fstat(fd, &status) != 0) return false;
+    if (!reserveSpace(fd, size) || !platform::writeAllAt(fd, bytes, size, 0) || fstat(fd, &status) != 0) return false;
     if (status.st_size != static_cast<off_t>(size) && ftruncate(fd, static_cast<off_t>(size)) != 0) return false;
     return fsync(fd) == 0;
 }
@@ -326,7 +303,7 @@ SaveOutcome rewriteInPlace(const Target& target, const char* bytes, size_t size)
     } closer{fd};
     struct stat status {};
     std::string old;
-    if (fstat(fd, &status) != 0 || !readAllAt(fd, old, static_cast<size_t>(status.st_size))) return writeFailure(errno);
+    if (fstat(fd, &status) != 0 || !readInto(old, fd, static_cast<size_t>(status.st_size))) return writeFailure(errno);
 
     removeStaleTemporaries(target.directory);
     const std::string sideCopy = sideCopyOf(target.path);
@@ -425,7 +402,7 @@ InterruptedSave finishInterruptedSave(const std::string& hostPath) {
     result.found = true;
     FileSizeSignalIgnored fileSizeSignalIgnored;
     std::string bytes;
-    if (!readAllAt(copyFd, bytes, static_cast<size_t>(opened.st_size))) {
+    if (!readInto(bytes, copyFd, static_cast<size_t>(opened.st_size))) {
         result.error = errno;
         return result;
     }
