@@ -53,6 +53,9 @@ Screen copyDisk(InstallerState& state, console::Io& io, platform::CommandRunner&
     con.printLine(std::string(texts::kCopyingStart) + state.destinationDrive +
                   std::string(texts::kDirectorySuffix) + ":");
     io.present();
+    // The disk asked for is the one in the drive: a drive that holds both
+    // disks' images takes the next one at the disk prompt's key.
+    runner.wantDisk(state.sourceDrive.front() - 'A', state.diskNumber);
     if (!runner.runCommand(copyDiskCommand(state))) return Screen::interpreterFailed;
     if (runner.lastCommandFailed()) return Screen::copyFailed;
     con.clear();

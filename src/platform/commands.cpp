@@ -1,7 +1,9 @@
 #include "platform/commands.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,8 +11,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
+#include "platform/disk_image.h"
 #include "platform/drives.h"
 #include "platform/fd_io.h"
 
@@ -78,13 +82,66 @@ mode_t currentUmask() {
     return mask;
 }
 
-// Copies one file into `directory` under `name`. The copy is written to a
-// new file beside the target and renamed over it, so an existing target is
-// replaced as a directory entry: a symbolic or hard link there is not
-// followed, and nothing outside the directory is written. A failed copy
-// leaves the old target as it was. Returns 0 or the errno of the failure.
+// The temporary name a copy is written under before it is renamed into
+// place: ".install-" and the six characters mkstemp fills in.
+constexpr char kTemporaryPrefix[] = ".install-";
+
+bool isTemporaryName(const std::string& name) {
+    const size_t prefix = sizeof kTemporaryPrefix - 1;
+    if (name.size() != prefix + 6 || name.compare(0, prefix, kTemporaryPrefix) != 0) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix), name.end(), [](char ch) {
+        return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
+    });
+}
+
+// A copy killed half way leaves its temporary file behind. While this
+// installer holds the directory's lock no other one is writing there, so
+// such a file of this user's is left over and goes.
+void removeLeftoverCopies(int directoryFd) {
+    int scan = openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (scan < 0) return;
+    DIR* dir = fdopendir(scan);
+    if (!dir) {
+        close(scan);
+        return;
+    }
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        struct stat info {};
+        if (!isTemporaryName(name) || fstatat(directoryFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(info.st_mode) && info.st_uid == geteuid()) leftovers.push_back(name);
+    }
+    closedir(dir);
+    for (const std::string& name : leftovers) unlinkat(directoryFd, name.c_str(), 0);
+}
+
+// Fills a new file from an open descriptor; returns 0 or the errno.
+using Fill = std::function<int(int out)>;
+
+// Writes one file into `directory` under `name`, its bytes from `fill`. The
+// copy is written to a new file beside the target and renamed over it, so an
+// existing target is replaced as a directory entry: a symbolic or hard link
+// there is not followed, and nothing outside the directory is written. A
+// failed copy leaves the old target as it was. Returns 0 or the errno.
+int writeFileInto(const fs::path& directory, const std::string& name, mode_t mode, const Fill& fill) {
+    std::string temporary = (directory / (std::string(kTemporaryPrefix) + "XXXXXX")).string();
+    int out = mkostemp(temporary.data(), O_CLOEXEC);
+    if (out < 0) return errno;
+    int error = fill(out);
+    // The copy gets `mode` less what the user's umask takes away, as cp does.
+    if (!error && fchmod(out, mode & 0777 & ~currentUmask()) != 0) error = errno;
+    int closeError = closeChecked(out);
+    if (!error) error = closeError;
+    if (!error && rename(temporary.c_str(), (directory / name).c_str()) != 0) error = errno;
+    if (error) unlink(temporary.c_str());
+    return error;
+}
+
+// Copies one regular file into `directory` under `name`, keeping its
+// permissions (a program stays executable).
 int copyFileInto(const fs::path& source, const fs::path& directory, const std::string& name) {
-    int in = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    int in = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (in < 0) return errno;
     struct stat info {};
     if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -92,24 +149,30 @@ int copyFileInto(const fs::path& source, const fs::path& directory, const std::s
         close(in);
         return error;
     }
-    std::string temporary = (directory / ".install-XXXXXX").string();
-    int out = mkostemp(temporary.data(), O_CLOEXEC);
-    if (out < 0) {
-        int error = errno;
-        close(in);
-        return error;
-    }
-    int error = copyContents(in, out);
+    int error = writeFileInto(directory, name, info.st_mode, [in](int out) { return copyContents(in, out); });
     close(in);
-    // The copy keeps the original's permissions (a program stays executable),
-    // less what the user's umask takes away, as cp does.
-    if (!error && fchmod(out, (info.st_mode & 0777) & ~currentUmask()) != 0) error = errno;
-    int closeError = closeChecked(out);
-    if (!error) error = closeError;
-    if (!error && rename(temporary.c_str(), (directory / name).c_str()) != 0) error = errno;
-    if (error) unlink(temporary.c_str());
     return error;
 }
+
+// A lock on the destination directory for the length of one COPY.
+class DirectoryLock {
+public:
+    explicit DirectoryLock(const fs::path& directory)
+        : fd_(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ < 0) return;
+        while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        removeLeftoverCopies(fd_);
+    }
+    ~DirectoryLock() {
+        if (fd_ >= 0) close(fd_);
+    }
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+private:
+    int fd_;
+};
 
 }  // namespace
 
@@ -253,8 +316,24 @@ void BuiltinCommandRunner::copyFiles(std::string_view arguments) {
         return;
     }
 
-    std::vector<std::string> names;
-    const fs::path sourceHost = sourceDirectory.hostPath();
+    DirectoryLock lock(destinationHost);
+    const Disk disk = diskIn(sourceDirectory.drive);
+    if (disk.kind.kind == DiskKind::image) {
+        copyFromImageDisk(sourceText, shownPrefix, pattern, sourceDirectory, disk.path, destinationHost);
+        return;
+    }
+    if (disk.kind.kind != DiskKind::directory && disk.oneOfSeveral) {
+        // Name the image of the list that is not there.
+        const int error = disk.kind.kind == DiskKind::missing ? disk.kind.error : ENODEV;
+        printError(std::string(sourceText) + ": " + disk.path + ": " + reasonOf(error));
+        printCount(0);
+        return;
+    }
+
+    // Name -> why it is not copied (empty: it is copied).
+    std::vector<std::pair<std::string, std::string>> names;
+    fs::path sourceHost = disk.path;
+    for (const std::string& part : sourceDirectory.parts) sourceHost /= part;
     fs::directory_iterator entries(sourceHost, ec);
     if (ec) {
         printError(std::string(sourceText) + ": " + reasonOf(ec.value()));
@@ -262,9 +341,20 @@ void BuiltinCommandRunner::copyFiles(std::string_view arguments) {
         return;
     }
     for (const fs::directory_entry& entry : entries) {
-        std::error_code entryError;
         std::string name = entry.path().filename().string();
-        if (entry.is_regular_file(entryError) && matchesPattern(pattern, name)) names.push_back(name);
+        if (!matchesPattern(pattern, name)) continue;
+        std::error_code entryError;
+        const fs::file_status status = entry.status(entryError);
+        // Subdirectories are not copied, as DOS's COPY leaves them; anything
+        // else that is not a file is said, so the copy is not taken for whole.
+        if (fs::is_directory(status)) continue;
+        if (fs::is_regular_file(status)) {
+            names.emplace_back(name, isTemporaryName(name) ? "not copied: the name of the installer's own temporary files" : "");
+        } else if (entryError) {
+            names.emplace_back(name, reasonOf(entryError.value()));
+        } else {
+            names.emplace_back(name, "not a regular file, not copied");
+        }
     }
     std::sort(names.begin(), names.end());
     if (names.empty()) {
@@ -274,9 +364,11 @@ void BuiltinCommandRunner::copyFiles(std::string_view arguments) {
     }
 
     int copied = 0;
-    for (const std::string& name : names) {
-        int error = copyFileInto(sourceHost / name, destinationHost, name);
-        if (error) {
+    for (const auto& [name, refusal] : names) {
+        int error = refusal.empty() ? copyFileInto(sourceHost / name, destinationHost, name) : 0;
+        if (!refusal.empty()) {
+            printError(shownPrefix + name + ": " + refusal);
+        } else if (error) {
             printError(shownPrefix + name + ": " + reasonOf(error));
         } else {
             print_(shownPrefix + name);
@@ -284,6 +376,84 @@ void BuiltinCommandRunner::copyFiles(std::string_view arguments) {
         }
     }
     printCount(copied);
+}
+
+void BuiltinCommandRunner::copyFromImageDisk(std::string_view sourceText, const std::string& shownPrefix,
+                                             const std::string& pattern, const DosPath& sourceDirectory,
+                                             const std::string& image, const fs::path& destinationHost) {
+    auto printCount = [this](int count) { print_("        " + std::to_string(count) + " file(s) copied"); };
+    const std::string source(sourceText);
+    const std::string drive(1, driveLetter(sourceDirectory.drive));
+    const std::vector<std::string> missing = missingImageTools();
+    if (!missing.empty()) {
+        std::string tools;
+        for (const std::string& tool : missing) tools += (tools.empty() ? "" : " and ") + tool;
+        printError(drive + ": holds a disk image; reading it needs mtools (" + tools +
+                   " not found): sudo apt-get install mtools");
+        printCount(0);
+        return;
+    }
+    if (const std::string problem = checkDiskImage(image); !problem.empty()) {
+        printError(source + ": " + image + ": " + problem + "; no usable disk in drive " + drive + ":");
+        printCount(0);
+        return;
+    }
+    std::string directory;
+    for (const std::string& part : sourceDirectory.parts) directory += (directory.empty() ? "" : "/") + part;
+    const ImageListing listing = listImage(image, directory);
+    if (!listing.error.empty()) {
+        printError(source + ": " + image + ": " + listing.error + "; no usable disk in drive " + drive + ":");
+        printCount(0);
+        return;
+    }
+    std::vector<std::pair<std::string, std::string>> names;
+    for (const std::string& name : listing.files)
+        if (matchesPattern(pattern, name))
+            names.emplace_back(name, isTemporaryName(name) ? "not copied: the name of the installer's own temporary files" : "");
+    for (const std::string& name : listing.refused) names.emplace_back(name, "a name that cannot be copied as it is");
+    std::sort(names.begin(), names.end());
+    if (names.empty()) {
+        printError("File not found - " + source);
+        printCount(0);
+        return;
+    }
+    int copied = 0;
+    for (const auto& [name, refusal] : names) {
+        std::string failure = refusal;
+        int error = 0;
+        if (failure.empty()) {
+            const std::string inImage = directory.empty() ? name : directory + "/" + name;
+            // A FAT disk keeps no permissions; its files are given all that
+            // the umask allows, as a mounted FAT disk shows them, so that a
+            // program on it can be run.
+            error = writeFileInto(destinationHost, name, 0777, [&](int out) {
+                failure = copyFromImage(image, inImage, out);
+                return failure.empty() ? 0 : EIO;
+            });
+            if (error && failure.empty()) failure = reasonOf(error);
+        }
+        if (!failure.empty()) {
+            printError(shownPrefix + name + ": " + failure);
+        } else {
+            print_(shownPrefix + name);
+            ++copied;
+        }
+    }
+    printCount(copied);
+}
+
+BuiltinCommandRunner::Disk BuiltinCommandRunner::diskIn(int drive) const {
+    const std::vector<std::string> disks = driveDisks(driveLetter(drive));
+    const size_t wanted = static_cast<size_t>(std::max(disks_[static_cast<size_t>(drive)], 1));
+    Disk disk;
+    disk.path = disks[std::min(wanted, disks.size()) - 1];
+    disk.oneOfSeveral = disks.size() > 1;
+    disk.kind = examineDisk(disk.path);
+    return disk;
+}
+
+void BuiltinCommandRunner::wantDisk(int drive, int number) {
+    if (drive >= 0 && drive < kDriveCount) disks_[static_cast<size_t>(drive)] = number;
 }
 
 void BuiltinCommandRunner::changeDrive(int drive) {

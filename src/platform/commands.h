@@ -3,10 +3,13 @@
 // "COPY A:*.* C:\VURUZOZE", "C:", "CD\VURUZOZE") to one runner: whether the
 // command could be started at all, and whether it did all it was asked.
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/drives.h"
 
 namespace platform {
 
@@ -19,6 +22,14 @@ public:
     // Whether the last command that ran fell short, as a non-zero ERRORLEVEL
     // would say: a directory not made, a file not copied, nothing to copy.
     virtual bool lastCommandFailed() const { return false; }
+    // The next command is to find disk `number` (1 = the first) in `drive`
+    // (0 = A), as the user was asked to insert it. A drive that holds its
+    // disks as a list of images shows that one (the last, past the end);
+    // anything else has whatever disk is in it.
+    virtual void wantDisk(int drive, int number) {
+        (void)drive;
+        (void)number;
+    }
 };
 
 // A DOS path on the drive table: drive 0 = A, and the directory names from
@@ -47,6 +58,7 @@ public:
 
     bool runCommand(const std::string& line) override;
     bool lastCommandFailed() const override { return !errors_.empty(); }
+    void wantDisk(int drive, int number) override;
     // The lines in which the last command reported what went wrong.
     const std::vector<std::string>& lastErrors() const { return errors_; }
 
@@ -64,6 +76,17 @@ public:
 private:
     void makeDirectory(std::string_view argument);
     void copyFiles(std::string_view arguments);
+    void copyFromImageDisk(std::string_view sourceText, const std::string& shownPrefix, const std::string& pattern,
+                           const DosPath& sourceDirectory, const std::string& image,
+                           const std::filesystem::path& destinationHost);
+    // The disk in a drive now: its path, what it is, and whether the drive
+    // names several disks.
+    struct Disk {
+        std::string path;
+        DiskKind kind;
+        bool oneOfSeveral = false;
+    };
+    Disk diskIn(int drive) const;
     void changeDrive(int drive);
     void changeDirectory(std::string_view argument);
     // Prints a line that says the command fell short, and keeps it.
@@ -73,6 +96,8 @@ private:
     std::vector<std::string> errors_;
     int drive_;
     std::array<std::vector<std::string>, 26> directories_;
+    // The disk each drive was last asked for (0: none yet, the first).
+    std::array<int, 26> disks_{};
 };
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 #include "platform/drives.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -78,6 +81,44 @@ std::string hostPath(const std::string& dosName) {
         return driveDirectory(dosName[0]).path + "/" + rest;
     }
     return dosName;
+}
+
+std::vector<std::string> splitDiskList(const std::string& value,
+                                       const std::function<bool(const std::string&)>& exists) {
+    if (value.empty() || exists(value)) return {value};
+    std::vector<std::string> disks;
+    std::string piece;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != ':') {
+            piece += value[i];
+        } else if (i + 1 < value.size() && value[i + 1] == ':') {
+            piece += ':';
+            ++i;
+        } else {
+            if (!piece.empty()) disks.push_back(piece);
+            piece.clear();
+        }
+    }
+    if (!piece.empty()) disks.push_back(piece);
+    if (disks.empty()) disks.push_back(value);
+    return disks;
+}
+
+std::vector<std::string> driveDisks(char letter) {
+    DriveDirectory drive = driveDirectory(letter);
+    if (!drive.fromEnvironment) return {drive.path};
+    return splitDiskList(drive.path, [](const std::string& path) {
+        struct stat info {};
+        return lstat(path.c_str(), &info) == 0;
+    });
+}
+
+DiskKind examineDisk(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return DiskKind{DiskKind::missing, errno};
+    if (S_ISDIR(info.st_mode)) return DiskKind{DiskKind::directory, 0};
+    if (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode)) return DiskKind{DiskKind::image, 0};
+    return DiskKind{DiskKind::unusable, 0};
 }
 
 }  // namespace platform

@@ -1,8 +1,11 @@
 #pragma once
 // Drive letters stand for directories: GRIDFILL_DRIVE_X when set, otherwise
-// $XDG_DATA_HOME/gridfill/drive_x (~/.local/share/gridfill/drive_x).
+// $XDG_DATA_HOME/gridfill/drive_x (~/.local/share/gridfill/drive_x). A
+// drive may also hold floppy disk images, one or several in disk order.
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -27,5 +30,23 @@ int currentDrive();
 // A DOS file name as the host sees it: "A:\5LETTER.LST" lies in drive A's
 // directory; a name without a drive stays relative to the working directory.
 std::string hostPath(const std::string& dosName);
+
+// The disks a drive holds, in disk order: what GRIDFILL_DRIVE_X names (or the
+// default directory). A value that names something that exists is one disk,
+// whatever it contains; otherwise it is a list split at colons, where "::"
+// stands for a colon inside a name ("disk1.img:disk2.img").
+std::vector<std::string> driveDisks(char letter);
+// The same split of one value; `exists` says whether a path is there.
+std::vector<std::string> splitDiskList(const std::string& value,
+                                       const std::function<bool(const std::string&)>& exists);
+
+// What one disk path is: a directory of files, a disk image (a regular file
+// or a block device such as /dev/fd0), nothing (a disk not inserted: the
+// errno), or something that cannot hold a disk (a FIFO, a socket).
+struct DiskKind {
+    enum Kind { directory, image, missing, unusable } kind = missing;
+    int error = 0;
+};
+DiskKind examineDisk(const std::string& path);
 
 }  // namespace platform
