@@ -25,6 +25,16 @@ struct FailureReport {
 FailureReport startMenu(const std::string& directory);
 
 FailureReport menuFailureReport(const platform::StartFailure& failure, const std::string& directory);
+
+// MENU.EXE, a DOS program (an "MZ" header, or a file Linux cannot run of a
+// .COM's size), is started under the DOS emulator that GRIDFILL_DOS_EMULATOR
+// names, otherwise dosbox from the PATH. When there is none, the installation
+// stands and the run ends with this status and report.
+inline constexpr int kExitNoEmulator = 3;
+inline constexpr const char* kEmulatorVariable = "GRIDFILL_DOS_EMULATOR";
+inline constexpr const char* kDefaultEmulator = "dosbox";
+FailureReport noEmulatorReport(bool byVariable, const std::string& wanted, const std::string& dosDirectory,
+                               const std::string& directory);
 FailureReport interpreterFailureReport();
 
 // After a copy that fell short: the lines that said what failed, written

@@ -2,6 +2,7 @@
 // Starting a program in place of this one, as DOS's program execution does
 // for the installer's hand-over.
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -17,5 +18,10 @@ struct StartFailure {
 // dispositions and mask a freshly started program expects. Returns only when
 // that could not be done.
 StartFailure startInPlace(const std::string& directory, const char* path, const char* name);
+
+// Replaces this process with `path` and the arguments (argv[0] first), with
+// the signal dispositions and mask of a fresh start; returns the errno when
+// that could not be done.
+int execInPlace(const std::string& path, const std::vector<std::string>& arguments);
 
 }  // namespace platform
