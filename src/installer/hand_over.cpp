@@ -26,16 +26,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The drive letter the directory lies on, and its directories below that
-// drive's root, for the emulator's current drive and directory. A directory
-// on no drive, or one whose names DOS could not be given, is shown as the
-// root of its own letter.
 struct DosPlace {
     char letter = 'C';
     std::string root;
     std::vector<std::string> parts;
 };
 
+// The drive letter the directory lies on, and its directories below that
+// drive's root, for the emulator's current drive and directory. A directory
+// on no drive, or one whose names DOS could not be given, is shown as the
+// root of its own letter.
 DosPlace placeOf(const std::string& directory) {
     DosPlace place;
     place.letter = static_cast<char>('A' + platform::currentDriveOf(directory));
@@ -81,8 +81,17 @@ bool smallEnoughForACom(const char* path) {
            info.st_size <= platform::kLargestComProgram;
 }
 
-FailureReport startDosMenu(const std::string& directory) {
+}  // namespace
+
+DosStart dosStartFor(const std::string& directory) {
     const DosPlace place = placeOf(directory);
+    return DosStart{mountsFor(place), place.letter, place.parts};
+}
+
+namespace {
+
+FailureReport startDosMenu(const std::string& directory) {
+    const DosStart place = dosStartFor(directory);
     std::string dosDirectory = std::string(1, place.letter) + ":\\";
     for (size_t i = 0; i < place.parts.size(); ++i) dosDirectory += (i ? "\\" : "") + place.parts[i];
     const char* named = std::getenv(kEmulatorVariable);
@@ -90,8 +99,8 @@ FailureReport startDosMenu(const std::string& directory) {
     const std::string wanted = byVariable ? named : kDefaultEmulator;
     const std::string emulator = platform::findOnPath(wanted);
     if (emulator.empty()) return noEmulatorReport(byVariable, wanted, dosDirectory, directory);
-    platform::StartFailure failure = platform::startUnderEmulator(emulator, mountsFor(place), place.letter, place.parts,
-                                                                  texts::kMenuProgram);
+    platform::StartFailure failure =
+        platform::startUnderEmulator(emulator, place.mounts, place.letter, place.parts, texts::kMenuProgram);
     if (failure.directory) return menuFailureReport(failure, directory);
     return FailureReport{kExitNoEmulator, std::string("install: ") + texts::kMenuProgram +
                                               " is a DOS program, and the DOS emulator " + emulator +

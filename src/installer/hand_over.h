@@ -4,6 +4,7 @@
 
 #include "installer/state.h"
 #include "platform/commands.h"
+#include "platform/dos_emulator.h"
 #include "platform/exec.h"
 
 namespace installer {
@@ -33,6 +34,17 @@ FailureReport menuFailureReport(const platform::StartFailure& failure, const std
 inline constexpr int kExitNoEmulator = 3;
 inline constexpr const char* kEmulatorVariable = "GRIDFILL_DOS_EMULATOR";
 inline constexpr const char* kDefaultEmulator = "dosbox";
+// What the emulator is given for MENU.EXE in `directory`: every drive that
+// is one directory mounted as its letter (drives of disk images are not:
+// the emulator would write to them), the drive and directories below its
+// root that `directory` is.
+struct DosStart {
+    std::vector<platform::DosMount> mounts;
+    char letter = 'C';
+    std::vector<std::string> parts;
+};
+DosStart dosStartFor(const std::string& directory);
+
 FailureReport noEmulatorReport(bool byVariable, const std::string& wanted, const std::string& dosDirectory,
                                const std::string& directory);
 FailureReport interpreterFailureReport();
