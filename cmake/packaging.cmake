@@ -26,6 +26,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GRIDFILL_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The installer reads floppy disk images with mtools and starts the DOS
+# MENU.EXE under DOSBox; without them it still installs from directories and
+# says what is missing, so they are recommended, not required.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "mtools, dosbox")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 # Directories 0755 whatever the umask of the one who builds.

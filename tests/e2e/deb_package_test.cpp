@@ -160,6 +160,9 @@ TEST_F(DebPackage, ControlFieldsNameThePackageAndItsDependencies) {
     for (const char* library : {"libc6 (>= ", "libstdc++6 (>= ", "libncursesw6 (>= "})
         EXPECT_NE(depends.find(library), std::string::npos) << depends;
     EXPECT_GT(std::stoi(field("Installed-Size")), 0);
+    // What the installer uses when it is there: recommended, never required.
+    EXPECT_EQ(field("Recommends"), "mtools, dosbox");
+    for (const char* tool : {"mtools", "dosbox"}) EXPECT_EQ(depends.find(tool), std::string::npos) << depends;
 }
 
 TEST_F(DebPackage, HoldsExactlyWhatTheInstallRulesLayOut) {
