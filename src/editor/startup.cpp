@@ -25,6 +25,18 @@ const char* const kListInUse = "Another program has this list open.";
 
 namespace {
 
+// A lock that could not be taken guards nothing: said as plainly as a lock
+// another program holds, with the reason in place of "in use".
+std::string lockNotice(wordlist::ListLock::Result result, const wordlist::ListLock& lock) {
+    if (result == wordlist::ListLock::Result::held) return kListInUse;
+    if (result != wordlist::ListLock::Result::unlockable) return {};
+    std::string notice = "List not locked: ";
+    notice += lock.error() == EBADFD ? "lock not a plain file" : std::strerror(lock.error());
+    constexpr size_t kMessageCells = 39;
+    if (notice.size() > kMessageCells) notice.resize(kMessageCells);
+    return notice;
+}
+
 constexpr const char* kTitle = "WORD LIST EDITOR  Ver. 2.2";
 
 void drawTitleLine(Editor& ed) {
@@ -127,12 +139,13 @@ Selection selectWordList(Editor& ed, std::string& errorText, wordlist::ListLock&
         st.wordLength = static_cast<uint16_t>(length);
         st.file.saveTarget = st.file.listFileName;
         // One writer at a time: held while the list is open. Held by another
-        // program, the list opens all the same; the save's check of the
-        // file on disk then catches what that program wrote.
-        const bool inUse = lock.take(platform::hostPath(st.file.listFileName)) == wordlist::ListLock::Result::held;
+        // program (or not to be had), the list opens all the same; the
+        // save's check of the file on disk then catches what that program
+        // wrote.
+        const wordlist::ListLock::Result locked = lock.take(platform::hostPath(st.file.listFileName));
         if (!prepareListFile(ed, errorText)) return Selection::fail;
         if (loadWordList(ed)) {
-            if (inUse && st.file.openNotice.empty()) st.file.openNotice = kListInUse;
+            if (st.file.openNotice.empty()) st.file.openNotice = lockNotice(locked, lock);
             return Selection::edit;
         }
         lock.release();

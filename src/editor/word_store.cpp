@@ -23,6 +23,20 @@ const char* const kSaveNotFinished = "Interrupted save not completed!";
 
 namespace {
 
+// A file under the side copy's name that is no save of this list is left
+// where it is; the user is told why, once, when the list opens.
+std::string sideCopyNotice(const wordlist::InterruptedSave& interrupted) {
+    if (interrupted.refused != wordlist::SideCopyFault::none) {
+        return "Side copy not used: " + wordlist::shortSideCopyFault(interrupted.refused) + ".";
+    }
+    if (interrupted.found) return interrupted.finished ? kSaveFinished : kSaveNotFinished;
+    return {};
+}
+
+// Told before the first save: a linked list is rewritten only through a
+// side copy, so without one its saves go to drive A instead.
+constexpr const char* kNoSideCopy = "No side copy here: saves go to drive A.";
+
 // The first 12 bytes of the zero-terminated name, as the messages carry it.
 std::string nameField(const std::string& name) {
     std::string zeroTerminated = name;
@@ -83,8 +97,7 @@ bool loadWordList(Editor& ed) {
     // A save of this list that a kill cut off is finished first, so the
     // list read is whole.
     const wordlist::InterruptedSave interrupted = wordlist::finishInterruptedSave(st.file.listFileName);
-    st.file.openNotice.clear();
-    if (interrupted.found) st.file.openNotice = interrupted.finished ? kSaveFinished : kSaveNotFinished;
+    st.file.openNotice = sideCopyNotice(interrupted);
     int fd = -1;
     int error = openListForReading(st.file.listFileName, fd);
     if (error != platform::kDosOk) {
@@ -124,6 +137,7 @@ bool loadWordList(Editor& ed) {
     st.file.onDiskPath = platform::hostPath(st.file.listFileName);
     st.file.onDiskLinkedPath = wordlist::linkedPath(st.file.onDiskPath);
     st.file.changeTold = false;
+    if (st.file.openNotice.empty() && wordlist::sideCopyBlocked(st.file.onDiskPath) != 0) st.file.openNotice = kNoSideCopy;
     report(ed, name + " loaded\n\r");
     ::close(fd);
     return true;

@@ -205,7 +205,10 @@ int runImport(const Invocation& call, CommandIo& io) {
     if (!openInputs(call.operands, io.standardInput, inputs, io.err)) return kExitFailure;
     ListImport import(options);
     // A read error part way leaves every list as it was.
-    if (!feedInputs(inputs, import, "; no list was written", io.err)) return kExitFailure;
+    if (!feedInputs(inputs, import, "; no list was written", io.err)) {
+        import.tellNotices(io.err);
+        return kExitFailure;
+    }
     const bool saved = import.save(io.err);
     writeImportReport(import.tally(), options, io.out);
     return saved ? kExitSuccess : kExitFailure;

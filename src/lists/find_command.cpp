@@ -138,7 +138,9 @@ struct ListsSearch {
 
     // The list of `length`, or nothing when it is missing or cannot be read.
     std::optional<wordlist::ListFile> read(size_t length) {
-        wordlist::ListFile file = wordlist::readListFile(wordlist::listPath(options.directory, length));
+        // Only reads: an interrupted save is left to the next writer.
+        wordlist::ListFile file = wordlist::readList(wordlist::listPath(options.directory, length), wordlist::TakeUp::leave);
+        if (!file.notice.empty()) err << "gridfill-lists: " << file.notice << '\n';
         if (!file.exists) return std::nullopt;
         if (!file.readable()) {
             err << "gridfill-lists: " << wordlist::displayPath(options.directory, length) << ": "

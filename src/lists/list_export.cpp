@@ -81,7 +81,10 @@ bool exportLists(const ExportOptions& options, std::ostream& out, std::ostream& 
     bool allRead = true;
     for (const size_t length : lengths) {
         const std::string shown = wordlist::displayPath(options.directory, length);
-        const wordlist::ListFile file = wordlist::readListFile(wordlist::listPath(options.directory, length));
+        // Only reads: an interrupted save is left to the next writer.
+        const wordlist::ListFile file =
+            wordlist::readList(wordlist::listPath(options.directory, length), wordlist::TakeUp::leave);
+        if (!file.notice.empty()) err << "gridfill-lists: " << file.notice << '\n';
         if (!file.readable()) {
             err << "gridfill-lists: " << shown << ": "
                 << wordlist::describeListProblem(file) << '\n';

@@ -11,6 +11,10 @@ namespace lists {
 namespace {
 
 std::string describeSaveFailure(const wordlist::SaveOutcome& outcome) {
+    if (outcome.noSideCopy) {
+        return "has other hard links, and no side copy can be made beside it (" +
+               wordlist::describeError(outcome.error) + ")";
+    }
     if (outcome.error != 0) {
         return (outcome.createError == 0 ? "write failed: " : "cannot be created: ") + wordlist::describeError(outcome.error);
     }
@@ -49,11 +53,17 @@ ListImport::Target& ListImport::targetFor(size_t length) {
     target.loaded = true;
     const std::string path = wordlist::listPath(options_.directory, length);
     // Taken before the list is read: a writer that came between the read and
-    // the write would lose its words. Without a lock file (a read-only
-    // directory) the list cannot be written either, and the save says so.
-    target.busy = target.lock.take(path) == wordlist::ListLock::Result::held;
+    // the write would lose its words. A lock that cannot be taken guards
+    // nothing, so it counts as another program's.
+    const wordlist::ListLock::Result locked = target.lock.take(path);
+    target.busy = locked != wordlist::ListLock::Result::taken;
+    if (locked == wordlist::ListLock::Result::unlockable) target.lockProblem = target.lock.describeError();
     target.linkedPath = wordlist::linkedPath(path);
-    wordlist::ListFile file = wordlist::readListFile(path);
+    // Told now, before any list is written: such a list would not be saved.
+    target.noSideCopy = wordlist::sideCopyBlocked(path);
+    // Only the lock's holder finishes an interrupted save.
+    wordlist::ListFile file = wordlist::readList(path, target.busy ? wordlist::TakeUp::leave : wordlist::TakeUp::finish);
+    if (!file.notice.empty()) notices_.push_back(file.notice);
     if (file.exists && !file.readable()) {
         target.unreadable = true;
         problems_.push_back(wordlist::displayPath(options_.directory, length) + ": " +
@@ -163,6 +173,11 @@ void ListImport::chooseBest(size_t length) {
     count.added = order.size();
 }
 
+void ListImport::tellNotices(std::ostream& err) {
+    for (const std::string& notice : notices_) err << "gridfill-lists: " << notice << '\n';
+    notices_.clear();
+}
+
 bool ListImport::save(std::ostream& err) {
     if (options_.best && !chosen_) {
         chosen_ = true;
@@ -170,15 +185,27 @@ bool ListImport::save(std::ostream& err) {
             if (targets_[length].loaded && !targets_[length].unreadable) chooseBest(length);
         }
     }
+    tellNotices(err);
     bool allSaved = problems_.empty();
     for (const std::string& problem : problems_) err << "gridfill-lists: " << problem << '\n';
     for (size_t length = kShortestWord; length <= kLongestWord; ++length) {
         const Target& target = targets_[length];
         LengthTally& count = tally_.byLength[length];
-        if (target.busy && count.added > 0) {
+        if (count.added == 0) continue;
+        const std::string shown = wordlist::displayPath(options_.directory, length);
+        if (target.busy && !target.lockProblem.empty()) {
+            count.lockFailed = true;
+            err << "gridfill-lists: " << shown << ": its lock cannot be taken (" << target.lockProblem
+                << "), so another program may be writing it; left unchanged\n";
+            allSaved = false;
+        } else if (target.busy) {
             count.busy = true;
-            err << "gridfill-lists: " << wordlist::displayPath(options_.directory, length)
-                << ": in use by another program (the editor or another import); left unchanged\n";
+            err << "gridfill-lists: " << shown << ": in use by another program (the editor or another import); left unchanged\n";
+            allSaved = false;
+        } else if (target.noSideCopy != 0) {
+            count.saveFailed = true;
+            err << "gridfill-lists: " << shown << ": has other hard links, and no side copy can be made beside it ("
+                << wordlist::describeError(target.noSideCopy) << "); left unchanged\n";
             allSaved = false;
         }
     }
@@ -197,7 +224,7 @@ bool ListImport::save(std::ostream& err) {
         }
         if (count.added == 0) continue;
         if (writeNothing) {
-            if (!count.busy) count.saveFailed = true;
+            if (!count.busy && !count.lockFailed) count.saveFailed = true;
             continue;
         }
         if (target.droppedPartial > 0) {
@@ -233,6 +260,7 @@ void writeImportReport(const ImportTally& tally, const ImportOptions& options, s
             << std::setw(11) << count.badCharacter << std::setw(8) << count.cut;
         if (count.unreadable) out << "  (unreadable, left unchanged)";
         if (count.busy) out << "  (in use, left unchanged)";
+        if (count.lockFailed) out << "  (not locked, left unchanged)";
         if (count.saveFailed) out << "  (not saved, left unchanged)";
         out << '\n';
     }

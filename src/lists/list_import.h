@@ -41,6 +41,7 @@ struct LengthTally {
     long long lowestKept = kUnscored;  // under --best, when words were left out
     bool unreadable = false;  // the list could not be read, so nothing was added to it
     bool busy = false;        // another program held the list's lock
+    bool lockFailed = false;  // the lock could not be taken, so another program may write the list
     bool saveFailed = false;  // the words were not written; the list is as it was
     bool touched() const {
         return unreadable || added + present + repeated + badCharacter + cut > 0;
@@ -80,6 +81,10 @@ public:
 
     const ImportTally& tally() const { return tally_; }
 
+    // Tells, once, what the lists' side copies gave as the lists were read
+    // (save tells it too).
+    void tellNotices(std::ostream& err);
+
 private:
     struct Target {
         bool loaded = false;
@@ -90,7 +95,9 @@ private:
         RecordSet known{1};      // every word met: first the list's own, then the input's
         size_t knownFromList = 0;
         wordlist::ListLock lock;  // held from the read to the write, so no other writer comes between
-        bool busy = false;
+        bool busy = false;        // not held here: another program's, or not to be had
+        std::string lockProblem;  // why the lock could not be taken, when it could not
+        int noSideCopy = 0;       // a linked list that could not be saved in place (errno)
         std::vector<long long> scores;  // under --best: each new word's highest score, in order of arrival
         std::string linkedPath;         // where the list's links led when it was read
     };
@@ -106,6 +113,7 @@ private:
     ImportTally tally_;
     std::array<Target, kLongestWord + 1> targets_{};
     std::vector<std::string> problems_;
+    std::vector<std::string> notices_;  // what the lists' side copies gave, each told once
 };
 
 void writeImportReport(const ImportTally& tally, const ImportOptions& options, std::ostream& out);

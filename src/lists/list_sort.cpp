@@ -53,6 +53,7 @@ struct Pending {
     SortOutcome sorted;
     size_t partial = 0;
     std::string linkedPath;
+    bool needsWriting() const { return sorted.moved > 0 || partial > 0; }
 };
 
 }  // namespace
@@ -67,14 +68,23 @@ bool sortLists(const SortOptions& options, std::ostream& out, std::ostream& err)
         list.length = length;
         list.shown = wordlist::displayPath(options.directory, length);
         const std::string path = wordlist::listPath(options.directory, length);
-        if (list.lock.take(path) == wordlist::ListLock::Result::held) {
+        const wordlist::ListLock::Result locked = list.lock.take(path);
+        if (locked == wordlist::ListLock::Result::held) {
             err << "gridfill-lists: " << list.shown
                 << ": in use by another program (the editor or an import); left unchanged\n";
             usable = false;
             continue;
         }
+        if (locked == wordlist::ListLock::Result::unlockable) {
+            // A lock that cannot be taken guards nothing.
+            err << "gridfill-lists: " << list.shown << ": its lock cannot be taken (" << list.lock.describeError()
+                << "), so another program may be writing it; left unchanged\n";
+            usable = false;
+            continue;
+        }
         list.linkedPath = wordlist::linkedPath(path);
-        const wordlist::ListFile file = wordlist::readListFile(path);
+        const wordlist::ListFile file = wordlist::readList(path, wordlist::TakeUp::finish);
+        if (!file.notice.empty()) err << "gridfill-lists: " << file.notice << '\n';
         if (!file.readable()) {
             err << "gridfill-lists: " << list.shown << ": "
                 << wordlist::describeListProblem(file) << '\n';
@@ -89,6 +99,13 @@ bool sortLists(const SortOptions& options, std::ostream& out, std::ostream& err)
         }
         list.partial = file.size % length;
         list.sorted = sortRecords(file.bytes, length, options.scores);
+        // Said before any list is written: this one would not be.
+        if (const int blocked = wordlist::sideCopyBlocked(path); blocked != 0 && list.needsWriting()) {
+            err << "gridfill-lists: " << list.shown << ": has other hard links, and no side copy can be made beside it ("
+                << wordlist::describeError(blocked) << "); left unchanged\n";
+            usable = false;
+            continue;
+        }
         lists.push_back(std::move(list));
     }
     if (!usable) {
@@ -102,7 +119,7 @@ bool sortLists(const SortOptions& options, std::ostream& out, std::ostream& err)
         out << std::left << std::setw(12) << wordlist::listFileName(list.length) << std::right << ' '
             << std::setw(8) << words << ' ' << std::setw(8) << list.sorted.moved;
         if (list.sorted.incomplete > 0) out << "  (" << list.sorted.incomplete << " incomplete kept at the end)";
-        if (list.sorted.moved == 0 && list.partial == 0) {
+        if (!list.needsWriting()) {
             out << "  (in order, left unchanged)\n";
             continue;
         }
@@ -117,7 +134,12 @@ bool sortLists(const SortOptions& options, std::ostream& out, std::ostream& err)
                                   list.sorted.bytes.size(), saveOptions);
         if (!saved.ok()) {
             out << "  (not saved, left unchanged)";
-            err << "gridfill-lists: " << list.shown << ": could not be written; left unchanged\n";
+            if (saved.noSideCopy) {
+                err << "gridfill-lists: " << list.shown << ": has other hard links, and no side copy can be made beside it ("
+                    << wordlist::describeError(saved.error) << "); left unchanged\n";
+            } else {
+                err << "gridfill-lists: " << list.shown << ": could not be written; left unchanged\n";
+            }
             allSaved = false;
         } else if (saved.modeError != 0) {
             err << "gridfill-lists: " << list.shown << ": sorted, but its mode could not be kept ("

@@ -29,7 +29,9 @@ bool showStats(const std::string& directory, std::ostream& out, std::ostream& er
     bool anyList = false;
     out << "list            words    bytes  duplicates  incomplete  partial\n";
     for (size_t length = kShortestWord; length <= kLongestWord; ++length) {
-        const wordlist::ListFile file = wordlist::readListFile(wordlist::listPath(directory, length));
+        // Only reads: an interrupted save is left to the next writer.
+        const wordlist::ListFile file = wordlist::readList(wordlist::listPath(directory, length), wordlist::TakeUp::leave);
+        if (!file.notice.empty()) err << "gridfill-lists: " << file.notice << '\n';
         if (!file.exists) continue;
         anyList = true;
         const std::string shown = wordlist::displayPath(directory, length);

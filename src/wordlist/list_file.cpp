@@ -80,18 +80,45 @@ std::string describeFileType(mode_t type) {
     return "not a regular file";
 }
 
-ListFile readListFile(const std::string& path) {
-    ListFile list;
-    const InterruptedSave interrupted = finishInterruptedSave(path);
-    if (interrupted.found) {
-        if (interrupted.finished) {
-            std::fprintf(stderr, "%s: %s: an interrupted save was finished from its side copy\n",
-                         program_invocation_short_name, path.c_str());
-        } else {
-            std::fprintf(stderr, "%s: %s: an interrupted save could not be finished (%s); its words are in %s\n",
-                         program_invocation_short_name, path.c_str(), describeError(interrupted.error).c_str(),
-                         sideCopyPath(path).c_str());
+namespace {
+
+std::string noticeOf(const std::string& path, const InterruptedSave& interrupted, TakeUp takeUp) {
+    if (interrupted.refused != SideCopyFault::none) {
+        std::string reason = describeSideCopyFault(interrupted.refused);
+        if (interrupted.refused == SideCopyFault::unreadable && interrupted.error != 0) {
+            reason += " (" + describeError(interrupted.error) + ")";
         }
+        return path + ": " + interrupted.sideCopy + " left unused and the list untouched: " + reason;
+    }
+    if (!interrupted.found) return {};
+    if (takeUp == TakeUp::leave) {
+        return path + ": an interrupted save is owed; its words are read from " + interrupted.sideCopy +
+               ", and the next program that writes the list finishes it";
+    }
+    if (interrupted.finished) return path + ": an interrupted save was finished from its side copy";
+    return path + ": an interrupted save could not be finished (" + describeError(interrupted.error) +
+           "); its words are in " + interrupted.sideCopy;
+}
+
+}  // namespace
+
+ListFile readListFile(const std::string& path) {
+    ListFile list = readList(path, TakeUp::finish);
+    if (!list.notice.empty()) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, list.notice.c_str());
+    return list;
+}
+
+ListFile readList(const std::string& path, TakeUp takeUp) {
+    ListFile list;
+    const InterruptedSave interrupted =
+        takeUp == TakeUp::finish ? finishInterruptedSave(path) : inspectInterruptedSave(path);
+    list.notice = noticeOf(path, interrupted, takeUp);
+    if (takeUp == TakeUp::leave && interrupted.found) {
+        list.exists = true;
+        list.type = S_IFREG;
+        list.size = interrupted.owedBytes.size();
+        list.bytes = interrupted.owedBytes;
+        return list;
     }
     OpenedFile file = openForReading(path);
     if (!file.isOpen()) {

@@ -60,13 +60,24 @@ struct ListFile {
     mode_t type = 0;
     size_t size = 0;          // the file's size, all of it
     std::string bytes;        // its first kLoadLimit bytes, as much as the editor loads
+    // What was found of a killed save's side copy, as one line for standard
+    // error starting with the list's path; empty when there was nothing.
+    std::string notice;
     bool readable() const { return exists && error == 0 && !notRegular; }
 };
 
+// A program that will write the list finishes an interrupted save of it
+// first; one that only reads leaves it to the next writer and reads the
+// words the save owes the list (what the list holds once it is finished).
+enum class TakeUp { finish, leave };
+
 // The one way every program reads a list: no more than the editor loads, so a
-// huge or sparse file costs no more memory than a full list.
-// Finishes a save of the list that a kill cut off first (finishInterruptedSave),
-// telling standard error so in one line under the program's name.
+// huge or sparse file costs no more memory than a full list. What the side
+// copy gave is told in `notice`.
+ListFile readList(const std::string& path, TakeUp takeUp);
+
+// readList for a writer, telling the notice on standard error under the
+// program's name.
 ListFile readListFile(const std::string& path);
 
 // The reason a list could not be read, for messages (a missing one too).

@@ -3,7 +3,9 @@
 // list is open, gridfill-lists while it rewrites one. The lock is an flock on
 // a hidden file beside the list (.NLETTER.LST.lock), not on the list itself,
 // because a safe save renames a new file over the list and a lock on the old
-// inode would silently stop guarding it.
+// inode would silently stop guarding it. It lies beside the file a save
+// writes, links followed as the save follows them, so that every name of
+// one list shares one lock.
 #include <string>
 
 namespace wordlist {
@@ -20,18 +22,28 @@ public:
     enum class Result {
         taken,      // this process holds the lock
         held,       // another process holds it
-        unlockable  // no lock file could be made (read-only directory ...): go on unguarded
+        unlockable  // no lock could be taken (read-only directory, a directory in the way ...), see error()
     };
-    // Tries once, without waiting. listPath names the list file.
+    // Tries once, without waiting. listPath names the list file. A lock that
+    // cannot be taken guards nothing, so callers treat it as held by someone
+    // else, telling why.
     Result take(const std::string& listPath);
     void release();
     bool holds() const { return fd_ >= 0; }
+    // Why the last take() found the list unlockable (errno), else 0.
+    int error() const { return error_; }
+    // The lock file the last take() tried.
+    const std::string& path() const { return path_; }
+    // Why it was unlockable, for messages: "DIR/.5LETTER.LST.lock: Is a directory".
+    std::string describeError() const;
 
     // The lock file's path for a list.
     static std::string lockPathOf(const std::string& listPath);
 
 private:
     int fd_ = -1;
+    int error_ = 0;
+    std::string path_;
 };
 
 }  // namespace wordlist

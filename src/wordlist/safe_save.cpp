@@ -16,6 +16,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/fd_io.h"
+#include "wordlist/side_copy.h"
 
 namespace wordlist {
 namespace {
@@ -280,20 +281,57 @@ bool readInto(std::string& into, int fd, size_t size) {
     return true;
 }
 
-// Makes the open file exactly these bytes and syncs it.
+// Claims the blocks of a file that is read meanwhile, without growing it:
+// a grown file would show the old list followed by NUL records until the
+// write comes.
+bool reserveSpaceInPlace(int fd, size_t size) {
+    if (size == 0) return true;
+    int result;
+    do {
+        result = fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+    } while (result != 0 && errno == EINTR);
+    return result == 0 || isUnsupported(errno);
+}
+
+// Makes the open file exactly these bytes and syncs it, such that each
+// call leaves whole records: a file that shrinks is cut first, so that in
+// the moment before the write a reader finds records of the old list, never
+// the new ones followed by the old tail (a word twice, in the place of one
+// deleted); a file that grows does so in the one write.
 bool writeWhole(int fd, const char* bytes, size_t size) {
     struct stat status {};
-    if (!reserveSpace(fd, size) || !platform::writeAllAt(fd, bytes, size, 0) || fstat(fd, &status) != 0) return false;
-    if (status.st_size != static_cast<off_t>(size) && ftruncate(fd, static_cast<off_t>(size)) != 0) return false;
+    if (fstat(fd, &status) != 0) return false;
+    if (status.st_size > static_cast<off_t>(size) && ftruncate(fd, static_cast<off_t>(size)) != 0) return false;
+    if (!reserveSpaceInPlace(fd, size) || !platform::writeAllAt(fd, bytes, size, 0)) return false;
     return fsync(fd) == 0;
 }
 
-bool isUnwritableDirectory(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+// Puts the side copy under its name, never over a file already there: that
+// one may be another save's, or a file this program has no business removing.
+int placeSideCopy(const std::string& temporary, const std::string& sideCopy) {
+    if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, sideCopy.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without the flag: a link fails just as well on a name in use.
+    if (link(temporary.c_str(), sideCopy.c_str()) != 0) return errno;
+    bestEffort(unlink(temporary.c_str()));
+    return 0;
+}
+
+SaveOutcome noSideCopy(int error) {
+    SaveOutcome outcome;
+    outcome.noSideCopy = true;
+    outcome.error = error;
+    outcome.createError = platform::dosErrorFromErrno(error);
+    if (outcome.createError == platform::kDosOk) outcome.createError = platform::kDosAccessDenied;
+    return outcome;
+}
 
 // Other names share this file, so it must keep its inode: the bytes are
 // written into it. They are first put whole in the side copy, so that a
 // kill in the middle leaves something to finish from; an error puts the
-// old bytes and length back and removes the side copy.
+// old bytes and length back and removes the side copy. Without a side copy
+// (a directory that takes no new file) nothing is written: a kill would
+// leave the list torn for good.
 SaveOutcome rewriteInPlace(const Target& target, const char* bytes, size_t size) {
     const int fd = open(target.path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return createRefused(errno);
@@ -307,18 +345,18 @@ SaveOutcome rewriteInPlace(const Target& target, const char* bytes, size_t size)
 
     removeStaleTemporaries(target.directory);
     const std::string sideCopy = sideCopyOf(target.path);
+    const std::string copy = makeSideCopy(status, old, std::string_view(bytes, size));
     TemporaryFile temporary;
-    bool haveSideCopy = false;
-    if (SaveOutcome written = writeTemporary(temporary, target.directory, bytes, size); !written.ok()) {
-        // A directory that takes no new file still lets the linked file be
-        // written: then without a side copy, as the only way to save it.
-        if (written.createError == 0 || !isUnwritableDirectory(errno)) return written;
-    } else {
-        if (fsync(temporary.fd()) != 0 || rename(temporary.path().c_str(), sideCopy.c_str()) != 0) return writeFailure(errno);
-        temporary.renamed(sideCopy);
-        if (!syncDirectory(target.directory)) return writeFailure(errno);
-        haveSideCopy = true;
+    if (SaveOutcome written = writeTemporary(temporary, target.directory, copy.data(), copy.size()); !written.ok()) {
+        if (written.createError != 0) return noSideCopy(written.error);
+        return written;
     }
+    if (fsync(temporary.fd()) != 0) return writeFailure(errno);
+    if (const int error = placeSideCopy(temporary.path(), sideCopy); error != 0) {
+        return error == EEXIST || isCreateErrorOfDos(error) ? noSideCopy(error) : writeFailure(error);
+    }
+    temporary.renamed(sideCopy);
+    if (!syncDirectory(target.directory)) return writeFailure(errno);
     if (!writeWhole(fd, bytes, size)) {
         const int error = errno;
         // The side copy goes only once the old list is back; were it to stay,
@@ -326,12 +364,10 @@ SaveOutcome rewriteInPlace(const Target& target, const char* bytes, size_t size)
         if (!writeWhole(fd, old.data(), old.size())) temporary.keep();
         return writeFailure(error);
     }
-    if (haveSideCopy) {
-        // Whole now: the side copy has done its work. Should its removal
-        // fail, finishing from it later writes these same bytes.
-        temporary.keep();
-        if (unlink(sideCopy.c_str()) == 0) bestEffort(syncDirectory(target.directory));
-    }
+    // Whole now: the side copy has done its work. Should its removal
+    // fail, the next open finds the list already new and only removes it.
+    temporary.keep();
+    if (unlink(sideCopy.c_str()) == 0) bestEffort(syncDirectory(target.directory));
     return {};
 }
 
@@ -379,48 +415,127 @@ std::string sideCopyPath(const std::string& hostPath) {
     return sideCopyOf(target ? target->path : hostPath);
 }
 
-InterruptedSave finishInterruptedSave(const std::string& hostPath) {
+namespace {
+
+// Past this a list cannot be checked against a side copy in memory, and the
+// copy is left where it is.
+constexpr size_t kLargestCheckedList = 64u << 20;
+
+struct Descriptor {
+    int fd = -1;
+    Descriptor() = default;
+    explicit Descriptor(int opened) : fd(opened) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+size_t recordLengthFor(const std::string& hostPath, const std::string& resolved) {
+    const size_t length = recordLengthOfName(hostPath);
+    return length != 0 ? length : recordLengthOfName(resolved);
+}
+
+// The take-up, or (finish false) only its judgement: then nothing on disk
+// is changed, and the owed bytes are handed back instead.
+InterruptedSave takeUpSideCopy(const std::string& hostPath, bool finish) {
     InterruptedSave result;
     const std::optional<Target> target = resolve(hostPath);
     if (!target) return result;
-    removeStaleTemporaries(target->directory);
+    if (finish) removeStaleTemporaries(target->directory);
     const std::string sideCopy = sideCopyOf(target->path);
-    const int copyFd = open(sideCopy.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (copyFd < 0) return result;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } copyCloser{copyFd};
+    result.sideCopy = sideCopy;
+    const Descriptor copy(open(sideCopy.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (copy.fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return result;
+        result.error = errno;
+        result.refused = errno == ELOOP ? SideCopyFault::notRegular : SideCopyFault::unreadable;
+        return result;
+    }
     struct stat opened {};
     struct stat named {};
     // Locked: its save is still running and finishes the file itself.
     // Unlinked meanwhile: that save has just finished.
-    if (flock(copyFd, LOCK_EX | LOCK_NB) != 0 || fstat(copyFd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+    if (flock(copy.fd, (finish ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 || fstat(copy.fd, &opened) != 0 ||
         lstat(sideCopy.c_str(), &named) != 0 || !sameFile(opened, named)) {
         return result;
     }
+
+    // The list, opened once for both the judgement and the write.
+    int writeError = 0;
+    Descriptor list(finish ? open(target->path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1);
+    if (list.fd < 0) {
+        writeError = finish ? errno : 0;
+        list.fd = open(target->path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    }
+    struct stat listStatus {};
+    if (list.fd < 0 || fstat(list.fd, &listStatus) != 0) {
+        result.refused = errno == ENOENT || errno == ELOOP ? SideCopyFault::listMissing : SideCopyFault::unreadable;
+        result.error = errno;
+        return result;
+    }
+    if (const SideCopyFault fault = checkSideCopyFile(opened, listStatus, geteuid()); fault != SideCopyFault::none) {
+        result.refused = fault;
+        return result;
+    }
+    std::string copyBytes;
+    if (!readInto(copyBytes, copy.fd, static_cast<size_t>(opened.st_size))) {
+        result.error = errno;
+        result.refused = SideCopyFault::unreadable;
+        return result;
+    }
+    const SideCopyContents contents = readSideCopy(copyBytes, recordLengthFor(hostPath, target->path));
+    std::string listBytes;
+    const size_t listSize = static_cast<size_t>(std::max<off_t>(listStatus.st_size, 0));
+    if (contents.fault == SideCopyFault::none && S_ISREG(listStatus.st_mode) &&
+        listSize <= std::min(largestStateOf(contents.header), kLargestCheckedList) &&
+        !readInto(listBytes, list.fd, listSize)) {
+        result.error = errno;
+        result.refused = SideCopyFault::unreadable;
+        return result;
+    }
+    const SideCopyJudgement judgement = judgeSideCopy(contents, opened, ListState{&listStatus, listBytes});
+    if (judgement.fault != SideCopyFault::none) {
+        result.refused = judgement.fault;
+        return result;
+    }
     result.found = true;
-    FileSizeSignalIgnored fileSizeSignalIgnored;
-    std::string bytes;
-    if (!readInto(bytes, copyFd, static_cast<size_t>(opened.st_size))) {
-        result.error = errno;
+    if (!finish) {
+        result.owedBytes.assign(contents.newBytes);
         return result;
     }
-    const int fd = open(target->path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        result.error = errno;
-        return result;
-    }
-    const bool written = writeWhole(fd, bytes.data(), bytes.size());
-    const int error = errno;
-    ::close(fd);
-    if (!written) {
-        result.error = error;
-        return result;
+    if (judgement.progress != ListProgress::whole) {
+        FileSizeSignalIgnored fileSizeSignalIgnored;
+        if (writeError != 0) {
+            result.error = writeError;
+            return result;
+        }
+        if (!writeWhole(list.fd, contents.newBytes.data(), contents.newBytes.size())) {
+            result.error = errno;
+            return result;
+        }
     }
     result.finished = true;
     if (unlink(sideCopy.c_str()) == 0) bestEffort(syncDirectory(target->directory));
     return result;
+}
+
+}  // namespace
+
+InterruptedSave finishInterruptedSave(const std::string& hostPath) { return takeUpSideCopy(hostPath, true); }
+
+InterruptedSave inspectInterruptedSave(const std::string& hostPath) { return takeUpSideCopy(hostPath, false); }
+
+int sideCopyBlocked(const std::string& hostPath) {
+    const std::optional<Target> target = resolve(hostPath);
+    if (!target) return 0;
+    struct stat status {};
+    if (lstat(target->path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink <= 1) return 0;
+    struct stat inTheWay {};
+    if (lstat(sideCopyOf(target->path).c_str(), &inTheWay) == 0) return EEXIST;
+    if (access(target->directory.c_str(), W_OK | X_OK) != 0) return errno;
+    return 0;
 }
 
 }  // namespace wordlist

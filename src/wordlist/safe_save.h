@@ -8,14 +8,19 @@
 // the new bytes go first to a side copy beside it (.NAME.gridfill-pending),
 // written and synced before the file is touched, and removed once the file
 // is whole again. A save cut off by a kill leaves that side copy, and the
-// next open of the list finishes the save from it (finishInterruptedSave).
-// An error puts the old bytes and length back.
+// next writer to open the list finishes the save from it
+// (finishInterruptedSave), once the copy proves to be owed to this very list
+// (side_copy.h); a reader only looks (inspectInterruptedSave). An error puts
+// the old bytes and length back. Where no side copy can be made, a linked
+// list is not written at all.
 //
 // Temporary files (.gridfill-save-*) are locked by their save while it runs,
 // so one whose lock is free belongs to a save that was killed: each save and
 // each take-up removes those in the list's directory.
 #include <cstddef>
 #include <string>
+
+#include "wordlist/side_copy.h"
 
 namespace wordlist {
 
@@ -24,6 +29,7 @@ struct SaveOutcome {
     bool writeFailed = false; // created, but the write failed or was short (disk full ...)
     int error = 0;           // the errno behind a refused create or a failed write, for messages
     int modeError = 0;       // saved, but the old file's mode could not be given to the new one (errno); it is 0600
+    bool noSideCopy = false; // a linked list left as it was: no side copy could be made beside it (error says why)
     bool ok() const { return createError == 0 && !writeFailed; }
 };
 
@@ -47,15 +53,31 @@ std::string linkedPath(const std::string& hostPath);
 std::string sideCopyPath(const std::string& hostPath);
 
 struct InterruptedSave {
-    bool found = false;     // a killed save had left its side copy
+    bool found = false;     // a killed save had left its side copy, owed to this list
     bool finished = false;  // and the file now holds that save's bytes
-    int error = 0;          // why it could not be finished (errno)
+    int error = 0;          // why it could not be finished, or the copy not read (errno)
+    // A file under the side copy's name that is not owed to this list: left
+    // where it is, the list untouched.
+    SideCopyFault refused = SideCopyFault::none;
+    std::string sideCopy;   // the side copy's path
+    std::string owedBytes;  // inspectInterruptedSave: what the list is to hold
 };
 
-// Before a list is read: when a save of it was cut off while rewriting it in
-// place, writes the side copy's bytes into it and removes the copy, so the
-// file is the new list whole; also removes killed saves' temporary files
-// beside it. A save still running (its side copy locked) is left alone.
+// Before a writer reads a list: when a save of it was cut off while
+// rewriting it in place, writes the side copy's bytes into it and removes
+// the copy, so the file is the new list whole; also removes killed saves'
+// temporary files beside it. A save still running (its side copy locked) is
+// left alone, and so is a side copy that is not owed to this list.
 InterruptedSave finishInterruptedSave(const std::string& hostPath);
+
+// The same judgement for a program that only reads: nothing is written or
+// removed; an owed save's bytes come back in owedBytes.
+InterruptedSave inspectInterruptedSave(const std::string& hostPath);
+
+// 0 when hostPath can be saved; otherwise why a list with other hard links
+// cannot have its side copy beside it (a directory that takes no new file,
+// EEXIST for a file in the side copy's place), so that it would not be
+// saved in place.
+int sideCopyBlocked(const std::string& hostPath);
 
 }  // namespace wordlist

@@ -12,6 +12,7 @@
 #include "editor_harness.h"
 #include "wordlist/list_lock.h"
 #include "wordlist/safe_save.h"
+#include "wordlist/side_copy_fixture.h"
 
 namespace editor::testing {
 namespace {
@@ -197,7 +198,8 @@ TEST(Save, AnInterruptedSaveIsFinishedWhenTheListIsOpened) {
     EditorHarness h;
     writeFile("5LETTER.LST", "AAAAABBBBBZZLUXZZLUX");  // torn: new bytes, then the old tail
     fs::create_hard_link("5LETTER.LST", "linked");
-    writeFile(wordlist::sideCopyPath("5LETTER.LST"), "AAAAABBBBB");
+    writeFile(wordlist::sideCopyPath("5LETTER.LST"),
+              side_copy_fixture::leftByAKilledSave("5LETTER.LST", "ZZLUXZZLUXZZLUXZZLUX", "AAAAABBBBB"));
     h.open(5);
     h.run();
     EXPECT_EQ(h.store(), "AAAAABBBBB");

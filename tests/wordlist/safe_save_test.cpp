@@ -22,6 +22,7 @@
 
 #include "platform/dos_error.h"
 #include "wordlist/list_file.h"
+#include "wordlist/side_copy_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -413,7 +414,7 @@ TEST_F(SafeSaveTest, AnInterruptedSaveIsFinishedFromItsSideCopy) {
     const std::string list = path("5LETTER.LST");
     writeBytes(list, "AAAAABBBBBZZLUXZZLUX");  // torn: new bytes, then the old tail
     fs::create_hard_link(list, path("linked"));
-    writeBytes(wordlist::sideCopyPath(list), "AAAAABBBBB");
+    writeBytes(wordlist::sideCopyPath(list), side_copy_fixture::leftByAKilledSave(list, "ZZLUXZZLUXZZLUXZZLUX", "AAAAABBBBB"));
     writeBytes(path(".gridfill-save-AbC123"), "left by a killed save");
     const wordlist::InterruptedSave interrupted = wordlist::finishInterruptedSave(list);
     EXPECT_TRUE(interrupted.found);
@@ -458,7 +459,7 @@ TEST_F(SafeSaveTest, ReadingAListFinishesAnInterruptedSaveAndSaysSo) {
     const std::string list = path("5LETTER.LST");
     writeBytes(list, "AAAAABBBBBZZLUX");
     fs::create_hard_link(list, path("linked"));
-    writeBytes(wordlist::sideCopyPath(list), "AAAAA");
+    writeBytes(wordlist::sideCopyPath(list), side_copy_fixture::leftByAKilledSave(list, "ZZLUXBBBBBZZLUX", "AAAAA"));
     ::testing::internal::CaptureStderr();
     const wordlist::ListFile file = wordlist::readListFile(list);
     const std::string said = ::testing::internal::GetCapturedStderr();
