@@ -117,9 +117,7 @@ SideCopyContents readSideCopy(std::string_view copy, size_t recordLength) {
         return contents;
     }
     if (copy.size() < kSideCopyHeaderBytes) {
-        // A plain list file or a stray scrap, not a copy of ours.
-        contents.fault = copy.substr(0, kMagic.size()) == kMagic.substr(0, copy.size()) ? SideCopyFault::wrongSize
-                                                                                         : SideCopyFault::notOurs;
+        contents.fault = SideCopyFault::wrongSize;
         return contents;
     }
     if (copy.substr(0, kMagic.size()) != kMagic || numberAt(copy, 16) != kVersion ||
