@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/standard_options.h"
+#include "platform/option_scanner.h"
 
 namespace editor {
 
@@ -95,10 +95,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     if (options.asked == platform::StandardOptions::Asked::version) line.action = CommandLine::Action::version;
     if (line.action != CommandLine::Action::edit) return line;
     const std::vector<std::string>& operands = options.operands;
-    if (operands.size() > 1) return usageError("extra operand '" + operands[1] + "'");
+    if (operands.size() > 1) return usageError("extra operand '" + platform::shownArgument(operands[1]) + "'");
     if (operands.size() == 1) {
         if (!isListNumber(operands[0])) {
-            return usageError("'" + operands[0] + "' is not a list number (2 to 30, as at the list prompt)");
+            return usageError("'" + platform::shownArgument(operands[0]) +
+                              "' is not a list number (2 to 30, as at the list prompt)");
         }
         line.listNumber = operands[0];
     }

@@ -1,6 +1,6 @@
 #include "installer/command_line.h"
 
-#include "platform/standard_options.h"
+#include "platform/option_scanner.h"
 
 namespace installer {
 
@@ -71,17 +71,18 @@ CommandLine usageError(std::string problem) {
 
 }  // namespace
 
-// The installer takes no operand, not even beside --help.
+// As with wordkeep: a wrong option first, then --help or --version whatever
+// the operands, and only then an operand, which the installer never takes.
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     const platform::StandardOptions options = platform::scanStandardOptions(arguments);
-    if (!options.operands.empty()) {
-        // It takes no operand at all, so one is what is wrong first.
-        return usageError("extra operand '" + options.operands.front() + "'");
-    }
     if (!options.problem.empty()) return usageError(options.problem);
     CommandLine line;
     if (options.asked == platform::StandardOptions::Asked::help) line.action = CommandLine::Action::help;
     if (options.asked == platform::StandardOptions::Asked::version) line.action = CommandLine::Action::version;
+    if (line.action != CommandLine::Action::install) return line;
+    if (!options.operands.empty()) {
+        return usageError("extra operand '" + platform::shownArgument(options.operands.front()) + "'");
+    }
     return line;
 }
 

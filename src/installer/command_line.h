@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/standard_options.h"
+#include "platform/option_scanner.h"
 
 namespace installer {
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -17,76 +18,81 @@
 #include "lists/score_book.h"
 #include "lists/list_stats.h"
 #include "lists/text_input.h"
+#include "platform/option_scanner.h"
 #include "wordlist/list_file.h"
 
 namespace lists {
+
+using platform::shownArgument;
+
 namespace {
 
 constexpr const char* kVersion = "gridfill-lists 2.2.0\n";
 
-constexpr const char* kHelp =
-    "Usage: gridfill-lists COMMAND [OPTION]... [ARGUMENT]...\n"
-    "Bring text word lists into the editor's list files NLETTER.LST and back.\n"
-    "\n"
-    "Commands:\n"
-    "  import [--dir DIR] [IMPORT OPTION]... FILE...\n"
-    "      Add the words of UTF-8 text lists (one entry a line, an optional score\n"
-    "      after ';', tab or ',') to NLETTER.LST by length, folded to upper case;\n"
-    "      spaces, hyphens, apostrophes and periods are left out. FILE - reads\n"
-    "      standard input. Words a list already holds are not added again.\n"
-    "  export [--dir DIR] [EXPORT OPTION]... [LENGTH...]\n"
-    "      Write the words of the lists of the given lengths (default: every list)\n"
-    "      as UTF-8, one a line; with a score as WORD;N.\n"
-    "  sort [--dir DIR] [--by alpha|score] [--scores-from FILE]... [LENGTH...]\n"
-    "      Sort lists in place, alphabetically (each accented letter right after\n"
-    "      its base letter) or best score first. Duplicates stay.\n"
-    "  stats [--dir DIR]\n"
-    "      Per list: words, bytes, duplicates, incomplete records, partial record.\n"
-    "  find [--dir DIR] [--count] PATTERN...\n"
-    "      The words of the lists that fit a PATTERN, UTF-8, one a line, shorter\n"
-    "      lists first; --count prints how many fit each PATTERN instead.\n"
-    "  find [--dir DIR] [--count] --anagram LETTERS [--pattern PATTERN]\n"
-    "      The words that use exactly these letters (? a blank tile for any one\n"
-    "      letter), and fit PATTERN as well when given.\n"
-    "\n"
-    "Import options:\n"
-    "  --min-score N        only entries scored N or more\n"
-    "  --best               at the size limit keep the best-scored new words, not\n"
-    "                       the first (entries without a score count lowest)\n"
-    "  --exact              every letter as its code page 437 code, no case\n"
-    "                       folding: what export wrote comes back byte for byte\n"
-    "  --ascii              fold every letter to plain A-Z (E for É, SS for ß);\n"
-    "                       entries with a letter that has no such form are left out\n"
-    "  --skip-proper        leave out names (a capital, then lower case: Aaron)\n"
-    "  --skip-possessive    leave out entries ending in 's\n"
-    "  --lengths A-B        only words of A to B letters (or N: only N)\n"
-    "Export options:\n"
-    "  --scores N           each word with the score N\n"
-    "  --scores-from FILE   each word with the highest score of the entries of\n"
-    "                       FILE that fold to it (may be given more than once)\n"
-    "  --only-scored        with --scores-from, leave out the words without one\n"
-    "  --ascii              each word in plain A-Z\n"
-    "Sort options:\n"
-    "  --by alpha|score     the order (default: alpha); score needs --scores-from\n"
-    "Find options:\n"
-    "  --count              how many words fit each PATTERN, not the words\n"
-    "  --anagram LETTERS    the words of exactly these letters (? a blank tile)\n"
-    "  --pattern PATTERN    with --anagram: only the anagrams that fit PATTERN too\n"
-    "Every command:\n"
-    "  --dir DIR            the directory of the lists (default: the current one)\n"
-    "  --help               show this help and exit\n"
-    "  --version            show the version and exit\n"
-    "\n"
-    "Exit status: 0 success, 1 failure, 2 wrong usage. find, as grep: 0 a word\n"
-    "fits, 1 none does, 2 wrong usage, a bad pattern or a list that cannot be read.\n"
-    "Full documentation: man gridfill-lists\n";
-
 enum class OptionKind { flag, text, number };
 
-struct OptionSpec {
-    const char* name;
+// One option of gridfill-lists: how it is read, and its line in --help.
+struct OptionRule {
+    const char* name;  // with its dashes: "--min-score"
     OptionKind kind;
+    const char* shownAs;  // in --help: "--min-score N"
+    const char* help;     // its text in --help; each '\n' starts a line below
+    // Commands that take it besides those of its section.
+    std::vector<const char*> alsoFor = {};
 };
+
+// A part of --help's option list, and the commands its options go with.
+struct OptionSection {
+    const char* title;
+    std::vector<const char*> commands;  // empty: every command
+    std::vector<OptionRule> options;
+};
+
+// Every option of every command, in the order --help shows them. An option
+// added here is read on the command lines of its commands and shown in
+// --help.
+const std::vector<OptionSection>& optionSections() {
+    static const std::vector<OptionSection> sections = {
+        {"Import options:",
+         {"import"},
+         {{"--min-score", OptionKind::number, "--min-score N", "only entries scored N or more"},
+          {"--best", OptionKind::flag, "--best",
+           "at the size limit keep the best-scored new words, not\n"
+           "the first (entries without a score count lowest)"},
+          {"--exact", OptionKind::flag, "--exact",
+           "every letter as its code page 437 code, no case\n"
+           "folding: what export wrote comes back byte for byte"},
+          {"--ascii", OptionKind::flag, "--ascii",
+           "fold every letter to plain A-Z (E for É, SS for ß);\n"
+           "entries with a letter that has no such form are left out"},
+          {"--skip-proper", OptionKind::flag, "--skip-proper", "leave out names (a capital, then lower case: Aaron)"},
+          {"--skip-possessive", OptionKind::flag, "--skip-possessive", "leave out entries ending in 's"},
+          {"--lengths", OptionKind::text, "--lengths A-B", "only words of A to B letters (or N: only N)"}}},
+        {"Export options:",
+         {"export"},
+         {{"--scores", OptionKind::number, "--scores N", "each word with the score N"},
+          {"--scores-from", OptionKind::text, "--scores-from FILE",
+           "each word with the highest score of the entries of\n"
+           "FILE that fold to it (may be given more than once)",
+           {"sort"}},
+          {"--only-scored", OptionKind::flag, "--only-scored", "with --scores-from, leave out the words without one"},
+          {"--ascii", OptionKind::flag, "--ascii", "each word in plain A-Z"}}},
+        {"Sort options:",
+         {"sort"},
+         {{"--by", OptionKind::text, "--by alpha|score", "the order (default: alpha); score needs --scores-from"}}},
+        {"Find options:",
+         {"find"},
+         {{"--count", OptionKind::flag, "--count", "how many words fit each PATTERN, not the words"},
+          {"--anagram", OptionKind::text, "--anagram LETTERS", "the words of exactly these letters (? a blank tile)"},
+          {"--pattern", OptionKind::text, "--pattern PATTERN", "with --anagram: only the anagrams that fit PATTERN too"}}},
+        {"Every command:",
+         {},
+         {{"--dir", OptionKind::text, "--dir DIR", "the directory of the lists (default: the current one)"},
+          {"--help", OptionKind::flag, "--help", "show this help and exit"},
+          {"--version", OptionKind::flag, "--version", "show the version and exit"}}},
+    };
+    return sections;
+}
 
 // What the command line gave, before a command makes sense of it.
 struct Invocation {
@@ -95,7 +101,8 @@ struct Invocation {
     std::map<std::string, std::vector<std::string>> values;  // option name to each value given
     std::map<std::string, long long> numbers;                // the number options, checked
     std::vector<std::string> operands;
-    bool help = false;
+    // The first of --help and --version given: it answers, whatever else.
+    enum class Asked { run, help, version } asked = Asked::run;
 
     bool has(const std::string& option) const { return values.count(option) > 0; }
     std::vector<std::string> all(const std::string& option) const {
@@ -119,9 +126,16 @@ struct CommandIo {
     std::ostream& err;
 };
 
+// A way to call a command, as --help shows it: the call, then what it does
+// (each '\n' starts a line below).
+struct Usage {
+    const char* call;
+    const char* description;
+};
+
 struct Command {
     const char* name;
-    std::vector<OptionSpec> options;  // --dir, --help and --version come with every command
+    std::vector<Usage> usages;  // its options: those of the sections that name it
     int (*run)(const Invocation& call, CommandIo& io);
 };
 
@@ -196,7 +210,8 @@ int runImport(const Invocation& call, CommandIo& io) {
     if (call.has("--lengths")) {
         const std::optional<std::pair<size_t, size_t>> range = parseLengthRange(call.last("--lengths"));
         if (!range) {
-            return usageFailure("option --lengths needs A-B or N, lengths 2 to 30, not '" + call.last("--lengths") + "'",
+            return usageFailure("option --lengths needs A-B or N, lengths 2 to 30, not '" +
+                                    shownArgument(call.last("--lengths")) + "'",
                                 io.err);
         }
         std::tie(options.shortest, options.longest) = *range;
@@ -218,7 +233,7 @@ bool parseLengths(const Invocation& call, std::vector<size_t>& lengths, std::ost
     for (const std::string& operand : call.operands) {
         const std::optional<size_t> length = parseLength(operand);
         if (!length) {
-            usageFailure("not a list length: '" + operand + "' (2 to 30)", err);
+            usageFailure("not a list length: '" + shownArgument(operand) + "' (2 to 30)", err);
             return false;
         }
         lengths.push_back(*length);
@@ -263,7 +278,9 @@ int runSort(const Invocation& call, CommandIo& io) {
     SortOptions options;
     options.directory = call.directory;
     const std::string by = call.has("--by") ? call.last("--by") : "alpha";
-    if (by != "alpha" && by != "score") return usageFailure("option --by takes alpha or score, not '" + by + "'", io.err);
+    if (by != "alpha" && by != "score") {
+        return usageFailure("option --by takes alpha or score, not '" + shownArgument(by) + "'", io.err);
+    }
     if (by == "score" && !call.has("--scores-from")) return usageFailure("--by score needs --scores-from FILE", io.err);
     if (by == "alpha" && call.has("--scores-from")) return usageFailure("--scores-from goes with --by score", io.err);
     if (!parseLengths(call, options.lengths, io.err)) return kExitUsage;
@@ -280,30 +297,90 @@ int runStats(const Invocation& call, CommandIo& io) {
     return showStats(call.directory, io.out, io.err) ? kExitSuccess : kExitFailure;
 }
 
+// Every command, in the order --help shows them.
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
         {"import",
-         {{"--min-score", OptionKind::number},
-          {"--best", OptionKind::flag},
-          {"--exact", OptionKind::flag},
-          {"--ascii", OptionKind::flag},
-          {"--skip-proper", OptionKind::flag},
-          {"--skip-possessive", OptionKind::flag},
-          {"--lengths", OptionKind::text}},
+         {{"import [--dir DIR] [IMPORT OPTION]... FILE...",
+           "Add the words of UTF-8 text lists (one entry a line, an optional score\n"
+           "after ';', tab or ',') to NLETTER.LST by length, folded to upper case;\n"
+           "spaces, hyphens, apostrophes and periods are left out. FILE - reads\n"
+           "standard input. Words a list already holds are not added again."}},
          runImport},
         {"export",
-         {{"--scores", OptionKind::number},
-          {"--scores-from", OptionKind::text},
-          {"--only-scored", OptionKind::flag},
-          {"--ascii", OptionKind::flag}},
+         {{"export [--dir DIR] [EXPORT OPTION]... [LENGTH...]",
+           "Write the words of the lists of the given lengths (default: every list)\n"
+           "as UTF-8, one a line; with a score as WORD;N."}},
          runExport},
-        {"sort", {{"--by", OptionKind::text}, {"--scores-from", OptionKind::text}}, runSort},
-        {"stats", {}, runStats},
+        {"sort",
+         {{"sort [--dir DIR] [--by alpha|score] [--scores-from FILE]... [LENGTH...]",
+           "Sort lists in place, alphabetically (each accented letter right after\n"
+           "its base letter) or best score first. Duplicates stay."}},
+         runSort},
+        {"stats",
+         {{"stats [--dir DIR]", "Per list: words, bytes, duplicates, incomplete records, partial record."}},
+         runStats},
         {"find",
-         {{"--count", OptionKind::flag}, {"--anagram", OptionKind::text}, {"--pattern", OptionKind::text}},
+         {{"find [--dir DIR] [--count] PATTERN...",
+           "The words of the lists that fit a PATTERN, UTF-8, one a line, shorter\n"
+           "lists first; --count prints how many fit each PATTERN instead."},
+          {"find [--dir DIR] [--count] --anagram LETTERS [--pattern PATTERN]",
+           "The words that use exactly these letters (? a blank tile for any one\n"
+           "letter), and fit PATTERN as well when given."}},
          runFindCommand},
     };
     return table;
+}
+
+// Each line of `text` after `indent`, the first after `first` instead.
+void putIndented(std::string& into, const std::string& first, const std::string& indent, std::string_view text) {
+    bool firstLine = true;
+    for (size_t start = 0; start <= text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        into += (firstLine ? first : indent);
+        into.append(text.substr(start, end - start));
+        into += '\n';
+        firstLine = false;
+        start = end + 1;
+    }
+}
+
+// --help, from the two tables.
+const std::string& helpText() {
+    static const std::string text = [] {
+        constexpr size_t kTextColumn = 23;  // where an option's text starts
+        std::string help =
+            "Usage: gridfill-lists COMMAND [OPTION]... [ARGUMENT]...\n"
+            "Bring text word lists into the editor's list files NLETTER.LST and back.\n"
+            "\n"
+            "Commands:\n";
+        for (const Command& command : commands()) {
+            for (const Usage& usage : command.usages) {
+                help += std::string("  ") + usage.call + '\n';
+                putIndented(help, "      ", "      ", usage.description);
+            }
+        }
+        help += '\n';
+        for (const OptionSection& section : optionSections()) {
+            help += std::string(section.title) + '\n';
+            for (const OptionRule& option : section.options) {
+                std::string lead = std::string("  ") + option.shownAs;
+                if (lead.size() + 1 < kTextColumn) {
+                    lead.resize(kTextColumn, ' ');
+                } else {
+                    lead += '\n' + std::string(kTextColumn, ' ');
+                }
+                putIndented(help, lead, std::string(kTextColumn, ' '), option.help);
+            }
+        }
+        help +=
+            "\n"
+            "Exit status: 0 success, 1 failure, 2 wrong usage. find, as grep: 0 a word\n"
+            "fits, 1 none does, 2 wrong usage, a bad pattern or a list that cannot be read.\n"
+            "Full documentation: man gridfill-lists\n";
+        return help;
+    }();
+    return text;
 }
 
 const Command* findCommand(const std::string& name) {
@@ -323,58 +400,84 @@ std::string commandNames() {
     return names;
 }
 
-std::optional<OptionSpec> findOption(const Command& command, const std::string& name) {
-    if (name == "--dir") return OptionSpec{"--dir", OptionKind::text};
-    for (const OptionSpec& option : command.options) {
-        if (name == option.name) return option;
+bool goesWith(const OptionSection& section, const OptionRule& option, std::string_view command) {
+    if (section.commands.empty()) return true;
+    for (const std::vector<const char*>* names : {&section.commands, &option.alsoFor}) {
+        for (const char* name : *names) {
+            if (command == name) return true;
+        }
     }
-    return std::nullopt;
+    return false;
 }
 
-// Options may stand anywhere after the command; "--" ends them, and "-"
-// alone is an operand (standard input).
+// What the scanner is given for one command, and the rule behind each entry.
+struct CommandOptions {
+    std::vector<platform::LongOption> scanned;
+    std::vector<const OptionRule*> rules;  // in step with `scanned`
+};
+
+const CommandOptions& optionsOf(const Command& command) {
+    static std::map<std::string, CommandOptions> all = [] {
+        std::map<std::string, CommandOptions> made;
+        for (const Command& each : commands()) {
+            CommandOptions& options = made[each.name];
+            for (const OptionSection& section : optionSections()) {
+                for (const OptionRule& option : section.options) {
+                    if (!goesWith(section, option, each.name)) continue;
+                    const char shortName = std::string_view(option.name) == "--help" ? 'h' : '\0';
+                    options.scanned.push_back({option.name, option.kind != OptionKind::flag, shortName});
+                    options.rules.push_back(&option);
+                }
+            }
+        }
+        return made;
+    }();
+    return all.at(command.name);
+}
+
+// The scanner's problem in this tool's words.
+std::string describe(const platform::OptionProblem& problem, const std::string& command) {
+    using Kind = platform::OptionProblem::Kind;
+    switch (problem.kind) {
+        case Kind::none: return {};
+        case Kind::unknown:
+        case Kind::unknownShort:
+            return "unknown option '" + shownArgument(problem.given) + "' for " + command;
+        case Kind::ambiguous: {
+            std::string text = "ambiguous option '" + shownArgument(problem.given) + "' for " + command + ":";
+            for (size_t i = 0; i < problem.candidates.size(); ++i) text += (i == 0 ? " " : ", ") + problem.candidates[i];
+            return text;
+        }
+        case Kind::valueRefused: return "option " + problem.option + " takes no value";
+        case Kind::valueMissing: return "option " + problem.option + " needs a value";
+    }
+    return {};
+}
+
+// Options may stand anywhere after the command, shortened while they stay
+// unambiguous; "--" ends them, and "-" alone is an operand (standard input).
 std::optional<Invocation> parseArguments(const Command& command, const std::vector<std::string>& arguments,
                                          std::string& problem) {
     Invocation call;
     call.command = command.name;
-    bool optionsEnded = false;
-    for (size_t i = 1; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
-            call.operands.push_back(argument);
-            continue;
+    const CommandOptions& options = optionsOf(command);
+    const platform::ScannedLine line =
+        platform::scanOptions(std::vector<std::string>(arguments.begin() + 1, arguments.end()), options.scanned);
+    if (line.problem) {
+        problem = describe(line.problem, call.command);
+        return std::nullopt;
+    }
+    call.operands = line.operands;
+    for (const platform::GivenOption& given : line.options) {
+        const OptionRule& option = *options.rules[static_cast<size_t>(given.option - options.scanned.data())];
+        const std::string name = option.name;
+        const std::string& value = given.value;
+        if (call.asked == Invocation::Asked::run && (name == "--help" || name == "--version")) {
+            call.asked = name == "--help" ? Invocation::Asked::help : Invocation::Asked::version;
         }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (argument == "--help" || argument == "-h") {
-            call.help = true;
-            continue;
-        }
-        const size_t equals = argument.find('=');
-        const std::string name = argument.substr(0, equals);
-        const std::optional<OptionSpec> option = findOption(command, name);
-        if (!option) {
-            problem = "unknown option '" + argument + "' for " + call.command;
-            return std::nullopt;
-        }
-        if (option->kind == OptionKind::flag) {
-            if (equals != std::string::npos) {
-                problem = "option " + name + " takes no value";
-                return std::nullopt;
-            }
+        if (option.kind == OptionKind::flag) {
             call.values[name];
             continue;
-        }
-        std::string value;
-        if (equals != std::string::npos) {
-            value = argument.substr(equals + 1);
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        } else {
-            problem = "option " + name + " needs a value";
-            return std::nullopt;
         }
         if (name == "--dir") {
             if (value.empty()) {
@@ -383,10 +486,10 @@ std::optional<Invocation> parseArguments(const Command& command, const std::vect
             }
             call.directory = value;
         }
-        if (option->kind == OptionKind::number) {
+        if (option.kind == OptionKind::number) {
             const std::optional<long long> number = parseScore(value);
             if (!number || value.empty() || value.find_first_of(" \t") != std::string::npos) {
-                problem = "option " + name + " needs a whole number, not '" + value + "'";
+                problem = "option " + name + " needs a whole number, not '" + shownArgument(value) + "'";
                 return std::nullopt;
             }
             call.numbers[name] = *number;
@@ -403,29 +506,50 @@ bool isDirectory(const std::string& path) {
 
 }  // namespace
 
+std::vector<CommandOptionNames> commandOptionNames() {
+    std::vector<CommandOptionNames> all;
+    for (const Command& command : commands()) {
+        CommandOptionNames names{command.name, {}};
+        for (const platform::LongOption& option : optionsOf(command).scanned) names.options.emplace_back(option.name);
+        all.push_back(std::move(names));
+    }
+    return all;
+}
+
 int runCli(const std::vector<std::string>& arguments, int standardInput, std::ostream& out,
            std::ostream& err) {
     if (arguments.empty()) return usageFailure("a command is needed: " + commandNames(), err);
     const std::string& first = arguments.front();
-    if (first == "--help" || first == "-h") {
-        out << kHelp << '\n' << kPatternHelp;
-        return kExitSuccess;
+    // Before a command only --help (-h) and --version, each shortened as
+    // any option may be; anything else there is taken for a command.
+    static const std::vector<platform::LongOption> kFirst = {{"--help", false, 'h'}, {"--version"}};
+    const platform::ScannedLine asked = platform::scanOptions({first}, kFirst);
+    if (asked.problem.kind == platform::OptionProblem::Kind::valueRefused) {
+        return usageFailure("option " + asked.problem.option + " takes no value", err);
     }
-    if (first == "--version") {
-        out << kVersion;
+    if (!asked.problem && asked.options.size() == 1) {
+        if (asked.has("--version")) {
+            out << kVersion;
+        } else {
+            out << helpText() << '\n' << kPatternHelp;
+        }
         return kExitSuccess;
     }
     const Command* command = findCommand(first);
-    if (!command) return usageFailure("unknown command '" + first + "'", err);
+    if (!command) return usageFailure("unknown command '" + shownArgument(first) + "'", err);
     std::string problem;
     const std::optional<Invocation> call = parseArguments(*command, arguments, problem);
     if (!call) return usageFailure(problem, err);
-    if (call->help) {
-        out << kHelp << '\n' << kPatternHelp;
+    if (call->asked == Invocation::Asked::help) {
+        out << helpText() << '\n' << kPatternHelp;
+        return kExitSuccess;
+    }
+    if (call->asked == Invocation::Asked::version) {
+        out << kVersion;
         return kExitSuccess;
     }
     if (!isDirectory(call->directory)) {
-        err << "gridfill-lists: " << call->directory << ": no such directory\n";
+        err << "gridfill-lists: " << shownArgument(call->directory) << ": no such directory\n";
         return kExitFailure;
     }
     CommandIo io{standardInput, out, err};

@@ -15,4 +15,13 @@ constexpr int kExitUsage = 2;
 int runCli(const std::vector<std::string>& arguments, int standardInput, std::ostream& out,
            std::ostream& err);
 
+// Each command with the options it takes (full names), as the command and
+// option tables hold them, in --help's order; tests hold --help, the manual
+// page and the scanner to it.
+struct CommandOptionNames {
+    std::string command;
+    std::vector<std::string> options;
+};
+std::vector<CommandOptionNames> commandOptionNames();
+
 }  // namespace lists

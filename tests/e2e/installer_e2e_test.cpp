@@ -277,7 +277,7 @@ TEST(InstallCommandLineE2e, UsageErrorsGoToStandardErrorWithStatus2) {
     for (const Case& c : {Case{{"--bogus"}, "install: unrecognized option '--bogus'\n"},
                           Case{{"-x"}, "install: invalid option -- 'x'\n"},
                           Case{{"C:"}, "install: extra operand 'C:'\n"},
-                          Case{{"--help", "now"}, "install: extra operand 'now'\n"}}) {
+                          Case{{"now", "--bogus"}, "install: unrecognized option '--bogus'\n"}}) {
         e2e::Outcome outcome = e2e::runWithoutTerminal(kInstall, c.arguments);
         EXPECT_EQ(outcome.status, 2) << c.first;
         EXPECT_EQ(outcome.out, "") << c.first;

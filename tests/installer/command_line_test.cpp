@@ -47,8 +47,13 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{{"-"}, Action::usageError, "extra operand '-'"},
                       LineCase{{"C"}, Action::usageError, "extra operand 'C'"},
                       LineCase{{"--", "--help"}, Action::usageError, "extra operand '--help'"},
-                      LineCase{{"--help", "A"}, Action::usageError, "extra operand 'A'"},
-                      LineCase{{"A", "--help"}, Action::usageError, "extra operand 'A'"},
+                      // As with wordkeep and gridfill-lists: --help answers
+                      // whatever the operands.
+                      LineCase{{"--help", "A"}, Action::help, ""},
+                      LineCase{{"A", "--help"}, Action::help, ""},
+                      LineCase{{"A", "--version"}, Action::version, ""},
+                      LineCase{{"A", "--bogus"}, Action::usageError, "unrecognized option '--bogus'"},
+                      LineCase{{"--he", "--vers"}, Action::help, ""},
                       LineCase{{"--help", "--bogus"}, Action::usageError, "unrecognized option '--bogus'"}));
 
 TEST(InstallHelp, NamesTheOptionsTheDrivesAndThePage) {
