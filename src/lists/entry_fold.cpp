@@ -1,8 +1,8 @@
 #include "lists/entry_fold.h"
 
-#include "wordlist/ascii_fold.h"
 #include "wordlist/cp437.h"
 #include "wordlist/characters.h"
+#include "wordlist/intl/latin_ascii.h"
 
 namespace lists {
 
@@ -45,25 +45,32 @@ FoldResult foldEntryWord(std::u32string_view characters, std::string& word, Fold
     bool allPlain = true;
     for (const char32_t character : characters) {
         if (isDroppedCharacter(character)) continue;
-        const std::optional<uint8_t> code = foldCharacter(character, mode);
-        if (!code) {
+        if (mode == FoldMode::ascii) {
+            // Any Latin letter with a plain form gives it, whether or not code
+            // page 437 has the letter (œ, ø and Ł have none there).
+            const size_t before = word.size();
+            const wordlist::PlainKind kind = wordlist::appendPlainLetters(character, word);
+            if (kind == wordlist::PlainKind::letters) {
+                result.length += word.size() - before;
+                continue;
+            }
             ++result.length;
+            // A sign a list may hold (£) has no plain form; any other is a
+            // character no list can hold.
+            if (kind == wordlist::PlainKind::noLatinForm || foldCharacter(character)) {
+                allPlain = false;
+            } else {
+                allAccepted = false;
+            }
+            continue;
+        }
+        const std::optional<uint8_t> code = foldCharacter(character, mode);
+        ++result.length;
+        if (!code) {
             allAccepted = false;
             continue;
         }
-        if (mode != FoldMode::ascii) {
-            ++result.length;
-            word.push_back(static_cast<char>(*code));
-            continue;
-        }
-        const std::string_view plain = wordlist::asciiFormOf(*code);
-        if (plain.empty()) {
-            ++result.length;
-            allPlain = false;
-            continue;
-        }
-        result.length += plain.size();
-        word.append(plain);
+        word.push_back(static_cast<char>(*code));
     }
     if (result.length < kShortestWord) {
         result.verdict = FoldVerdict::tooShort;

@@ -18,7 +18,7 @@ enum class FoldVerdict { accepted, badCharacter, noPlainForm, tooShort, tooLong 
 enum class FoldMode {
     editor,  // as the editor folds typed letters (a to A, ü to Ü)
     exact,   // every character as its CP437 code, no case folding: export's text comes back byte for byte
-    ascii,   // as the editor folds, then each letter to its plain A to Z form (É to E, ß to SS)
+    ascii,   // each Latin letter to its plain A to Z form (É to E, ß to SS, œ to OE, Ł to L)
 };
 
 struct FoldResult {

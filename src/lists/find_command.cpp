@@ -5,6 +5,7 @@
 
 #include "lists/cli.h"
 #include "lists/entry_fold.h"
+#include "lists/find_query.h"
 #include "lists/text_line.h"
 #include "wordlist/characters.h"
 #include "wordlist/cp437.h"
@@ -152,19 +153,43 @@ struct ListsSearch {
     }
 };
 
-int findPatterns(const FindOptions& options, std::ostream& out, std::ostream& err) {
-    std::vector<wordlist::Pattern> patterns(options.patterns.size());
-    for (size_t i = 0; i < patterns.size(); ++i) {
-        if (!parseArgument(options.patterns[i], patterns[i], err)) return kExitUsage;
+// The patterns, then the regular expressions; what --count names each by.
+bool parseQueries(const FindOptions& options, std::vector<FindQuery>& queries, std::vector<std::string>& names,
+                  std::ostream& err) {
+    std::string problem;
+    for (const std::string& argument : options.patterns) {
+        std::optional<FindQuery> query = FindQuery::pattern(argument, options.ascii, problem);
+        if (!query) {
+            err << "gridfill-lists: find: bad pattern '" << argument << "': " << problem << '\n';
+            return false;
+        }
+        queries.push_back(std::move(*query));
+        names.push_back(argument);
     }
+    for (const std::string& expression : options.regexes) {
+        std::optional<FindQuery> query = FindQuery::regex(expression, options.ascii, problem);
+        if (!query) {
+            err << "gridfill-lists: find: bad regular expression '" << expression << "': " << problem << '\n';
+            return false;
+        }
+        queries.push_back(std::move(*query));
+        names.push_back(expression);
+    }
+    return true;
+}
+
+int findPatterns(const FindOptions& options, std::ostream& out, std::ostream& err) {
+    std::vector<FindQuery> patterns;
+    std::vector<std::string> names;
+    if (!parseQueries(options, patterns, names, err)) return kExitUsage;
     ListsSearch search{options, err};
     std::vector<size_t> counts(patterns.size(), 0);
     std::string words;
     size_t total = 0;
+    size_t gaveUp = 0;
     for (size_t length = kShortestWord; length <= kLongestWord; ++length) {
-        const bool wanted = std::any_of(patterns.begin(), patterns.end(), [&](const wordlist::Pattern& p) {
-            return p.canFit(static_cast<int>(length));
-        });
+        const bool wanted = std::any_of(patterns.begin(), patterns.end(),
+                                        [&](const FindQuery& p) { return p.canFit(length); });
         if (!wanted) continue;
         std::optional<wordlist::ListFile> file = search.read(length);
         if (!file) continue;
@@ -172,7 +197,7 @@ int findPatterns(const FindOptions& options, std::ostream& out, std::ostream& er
         const auto records = static_cast<uint32_t>(file->bytes.size() / length);
         Records fitting;
         for (size_t i = 0; i < patterns.size(); ++i) {
-            Records found = wordlist::fittingRecords(store, static_cast<int>(length), records, patterns[i]);
+            Records found = patterns[i].fitting(store, length, records, gaveUp);
             counts[i] += found.size();
             if (options.count) continue;
             // A word that fits several patterns is shown once.
@@ -186,12 +211,18 @@ int findPatterns(const FindOptions& options, std::ostream& out, std::ostream& er
     }
     if (options.count) {
         for (size_t i = 0; i < patterns.size(); ++i) {
-            if (patterns.size() > 1) words += options.patterns[i] + ": ";
+            if (patterns.size() > 1) words += names[i] + ": ";
             words += std::to_string(counts[i]) + '\n';
             total += counts[i];
         }
     }
     out << words;
+    if (gaveUp > 0) {
+        // As grep -P: told, and the search counts as not done.
+        err << "gridfill-lists: find: the regular expression gave up on " << gaveUp
+            << (gaveUp == 1 ? " word" : " words") << " (too much backtracking)\n";
+        return kExitUsage;
+    }
     if (search.readFailed) return kExitUsage;
     return total > 0 ? kExitSuccess : kExitFailure;
 }

@@ -12,6 +12,8 @@ struct FindOptions {
     std::string directory = ".";
     bool count = false;                  // the number of fitting words instead of the words
     std::vector<std::string> patterns;   // UTF-8, as typed
+    std::vector<std::string> regexes;    // --regex: PCRE2 expressions over the whole word
+    bool ascii = false;                  // patterns and expressions fit the words' plain A to Z forms
     std::optional<std::string> anagram;  // letters, ? a blank tile
     std::optional<std::string> pattern;  // with an anagram: what it must fit as well
 };

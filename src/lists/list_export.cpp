@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <unordered_map>
+#include <utility>
 
 #include "wordlist/ascii_fold.h"
 #include "wordlist/cp437.h"
@@ -20,13 +22,51 @@ std::vector<size_t> presentLengths(const std::string& directory) {
     return lengths;
 }
 
-void exportListBytes(std::string_view bytes, size_t length, const std::string& shownName,
-                     const ExportOptions& options, std::ostream& out, std::ostream& err) {
+namespace {
+
+// Under --ascii, the plain forms in the order first met, each written once
+// with the best score among the words that fold to it.
+class PlainForms {
+public:
+    // false for a repeat of a form met before.
+    bool add(std::string_view plain, std::optional<long long> score) {
+        const auto [it, added] = index_.try_emplace(std::string(plain), forms_.size());
+        if (added) {
+            forms_.emplace_back(it->first, score);
+            return true;
+        }
+        std::optional<long long>& kept = forms_[it->second].second;
+        if (score && (!kept || *score > *kept)) kept = score;
+        return false;
+    }
+    void write(std::ostream& out) const {
+        std::string line;
+        for (const auto& [plain, score] : forms_) {
+            line = plain;
+            if (score) {
+                line += ';';
+                line += std::to_string(*score);
+            }
+            line += '\n';
+            out << line;
+        }
+    }
+
+private:
+    std::unordered_map<std::string, size_t> index_;
+    std::vector<std::pair<std::string, std::optional<long long>>> forms_;
+};
+
+std::string words(size_t n) { return std::to_string(n) + (n == 1 ? " word" : " words"); }
+
+void exportBytes(std::string_view bytes, size_t length, const std::string& shownName, const ExportOptions& options,
+                 std::ostream& out, std::ostream& err, PlainForms& plainForms) {
     const size_t records = bytes.size() / length;
     std::string line;
     std::string plain;
     size_t withoutPlainForm = 0;
     size_t unscored = 0;
+    size_t repeats = 0;
     for (size_t i = 0; i < records; ++i) {
         const std::string_view record = bytes.substr(i * length, length);
         if (!wordlist::isAcceptedRecord(record)) {
@@ -49,7 +89,8 @@ void exportListBytes(std::string_view bytes, size_t length, const std::string& s
                 ++withoutPlainForm;
                 continue;
             }
-            shown = plain;
+            if (!plainForms.add(plain, score)) ++repeats;
+            continue;
         }
         line.clear();
         for (const char byte : shown) {
@@ -66,6 +107,10 @@ void exportListBytes(std::string_view bytes, size_t length, const std::string& s
         err << "gridfill-lists: " << shownName << ": " << withoutPlainForm
             << " words with a letter that has no A-Z form left out\n";
     }
+    if (repeats > 0) {
+        err << "gridfill-lists: " << shownName << ": " << words(repeats)
+            << " left out as repeats of a plain A-Z form written once\n";
+    }
     if (unscored > 0) {
         err << "gridfill-lists: " << shownName << ": " << unscored << " words without a score left out\n";
     }
@@ -75,10 +120,22 @@ void exportListBytes(std::string_view bytes, size_t length, const std::string& s
     }
 }
 
+}  // namespace
+
+void exportListBytes(std::string_view bytes, size_t length, const std::string& shownName,
+                     const ExportOptions& options, std::ostream& out, std::ostream& err) {
+    PlainForms plainForms;
+    exportBytes(bytes, length, shownName, options, out, err, plainForms);
+    plainForms.write(out);
+}
+
 bool exportLists(const ExportOptions& options, std::ostream& out, std::ostream& err) {
     const std::vector<size_t> lengths =
         options.lengths.empty() ? presentLengths(options.directory) : options.lengths;
     bool allRead = true;
+    // A repeat may come from another list (CÆSAR and CAESAR), so the plain
+    // forms are written once every list is read.
+    PlainForms plainForms;
     for (const size_t length : lengths) {
         const std::string shown = wordlist::displayPath(options.directory, length);
         // Only reads: an interrupted save is left to the next writer.
@@ -98,8 +155,9 @@ bool exportLists(const ExportOptions& options, std::ostream& out, std::ostream& 
             err << "gridfill-lists: " << shown << ": " << file.size << " bytes; only the first "
                 << bytes.size() / length << " words are written, as many as the editor loads\n";
         }
-        exportListBytes(bytes, length, shown, options, out, err);
+        exportBytes(bytes, length, shown, options, out, err, plainForms);
     }
+    plainForms.write(out);
     out.flush();
     return allRead && static_cast<bool>(out);
 }

@@ -8,11 +8,21 @@
 
 #include "lists/list_export.h"
 #include "wordlist/collation.h"
+#include "wordlist/intl/dictionary_order.h"
 #include "wordlist/list_file.h"
 #include "wordlist/list_lock.h"
 #include "wordlist/safe_save.h"
 
 namespace lists {
+
+namespace {
+
+const wordlist::DictionaryOrder& dictionaryOrder() {
+    static const wordlist::DictionaryOrder order;
+    return order;
+}
+
+}  // namespace
 
 SortOutcome sortRecords(std::string_view bytes, size_t length, const ScoreBook* scores) {
     const size_t records = bytes.size() / length;
@@ -29,8 +39,16 @@ SortOutcome sortRecords(std::string_view bytes, size_t length, const ScoreBook* 
             if (const std::optional<long long> found = scores->scoreOf(record(i))) score[i] = *found;
         }
     }
+    // Sort keys once per word, rather than a collation per comparison.
+    const wordlist::DictionaryOrder& order = dictionaryOrder();
+    std::vector<std::string> keys;
+    if (order.ready()) {
+        keys.resize(records);
+        for (const uint32_t i : words) order.sortKey(record(i), keys[i]);
+    }
     std::stable_sort(words.begin(), words.end(), [&](uint32_t a, uint32_t b) {
         if (scores != nullptr && score[a] != score[b]) return score[a] > score[b];
+        if (!keys.empty()) return keys[a] < keys[b];
         return wordlist::collatesBefore(record(a), record(b));
     });
     SortOutcome outcome;
@@ -111,6 +129,9 @@ bool sortLists(const SortOptions& options, std::ostream& out, std::ostream& err)
     if (!usable) {
         err << "gridfill-lists: no list was sorted\n";
         return false;
+    }
+    if (!dictionaryOrder().ready()) {
+        err << "gridfill-lists: ICU's dictionary order is not available; sorted letter by letter instead\n";
     }
     bool allSaved = true;
     out << "list            words    moved\n";

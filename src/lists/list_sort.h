@@ -1,6 +1,6 @@
 #pragma once
-// Sorting lists in place: alphabetically in the letters' own order, or by
-// the scores of scored text lists. Duplicates stay (the editor's sweep deals
+// Sorting lists in place: in dictionary order (letters first, accents only
+// to break ties), or by the scores of scored text lists. Duplicates stay (the editor's sweep deals
 // with them); records that are no words keep their order after the words.
 #include <cstddef>
 #include <ostream>

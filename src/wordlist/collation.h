@@ -1,8 +1,10 @@
 #pragma once
-// Alphabetical order of list words in the letters' own order: each accented
-// letter comes right after its base letter (A, then Ä Å à á â ä å, then B),
-// Æ after the A's and ß after the S's; the Greek letters and signs, which
-// have no base letter, come after Z in code order.
+// Alphabetical order of list words letter by letter: each accented letter
+// comes right after its base letter (A, then Ä Å à á â ä å, then B), Æ after
+// the A's and ß after the S's; the Greek letters and signs, which have no
+// base letter, come after Z in code order. Sorting uses the dictionary order
+// of wordlist/intl/dictionary_order.h; this is what it falls back on when ICU
+// cannot give that.
 #include <cstdint>
 #include <string_view>
 

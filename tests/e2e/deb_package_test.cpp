@@ -159,6 +159,9 @@ TEST_F(DebPackage, ControlFieldsNameThePackageAndItsDependencies) {
     const std::string depends = field("Depends");
     for (const char* library : {"libc6 (>= ", "libstdc++6 (>= ", "libncursesw6 (>= "})
         EXPECT_NE(depends.find(library), std::string::npos) << depends;
+    // and, for gridfill-lists, ICU and PCRE2
+    for (const char* library : {"libicu", "libpcre2-8-0 (>= "})
+        EXPECT_NE(depends.find(library), std::string::npos) << depends;
     EXPECT_GT(std::stoi(field("Installed-Size")), 0);
     // What the installer uses when it is there: recommended, never required.
     EXPECT_EQ(field("Recommends"), "mtools, dosbox");

@@ -218,14 +218,24 @@ TEST_F(ConstructorOptions, ImportAsciiFoldsEveryAcceptedLetterAndCountsTheRest) 
 TEST_F(ConstructorOptions, ExportAsciiWritesPlainFormsAndLeavesOutTheRest) {
     std::string list;
     std::string expected;
+    std::set<std::string> written;  // each plain form once, where it first comes
+    size_t repeats = 0;
     for (const auto& [code, plain] : plainForms()) {
         list += std::string("Q") + static_cast<char>(code);
-        if (!plain.empty()) expected += "Q" + plain + "\n";
+        if (plain.empty()) continue;
+        if (written.insert(plain).second) {
+            expected += "Q" + plain + "\n";
+        } else {
+            ++repeats;
+        }
     }
     writeFile("2LETTER.LST", list);
     ASSERT_EQ(run({"export", "--ascii"}), lists::kExitSuccess) << err_;
     EXPECT_EQ(out_, expected);
     EXPECT_NE(err_.find("21 words with a letter that has no A-Z form left out"), std::string::npos) << err_;
+    EXPECT_NE(err_.find(std::to_string(repeats) + " words left out as repeats of a plain A-Z form written once"),
+              std::string::npos)
+        << err_;
 }
 
 // ---- filters ----
@@ -358,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(
         SortCase{"Plain", "PEARAPPLPLUMFIGS", "APPLFIGSPEARPLUM", 4},
         SortCase{"AccentedAfterTheirBase",
                  "\x90TREEZRA" "FACEETRE" "\x82TRE\x8eLANAZURBABA" "SSSS\xe1TAG\xe0" "BCDABCD",
-                 "ABCDAZUR\x8eLANBABAETREEZRA\x82TRE\x90TREFACESSSS\xe1TAG\xe0" "BCD", 12},
+                 "ABCD\x8eLANAZURBABAETRE\x82TRE\x90TREEZRAFACESSSS\xe1TAG\xe0" "BCD", 12},
         SortCase{"DuplicatesStayInTheirOrder", "CATSBATSCATSBATS", "BATSBATSCATSCATS", 4},
         SortCase{"AnIncompleteRecordGoesLast", "ZOOMAB DWORDcat ABLE", "ABLEWORDZOOMAB Dcat ", 5},
         SortCase{"APartialRecordIsLeftOut", "ZOOMABLEXY", "ABLEZOOM", 2},
