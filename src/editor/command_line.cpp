@@ -2,15 +2,17 @@
 
 #include <cctype>
 
+#include "gridfill_version.h"
 #include "platform/option_scanner.h"
+#include "wordlist/limits.h"
 
 namespace editor {
 
 const char* const kWordkeepUsage = "Usage: wordkeep [OPTION]... [LIST]\n";
 
 const char* const kWordkeepVersion =
-    "wordkeep (GRIDFILL word-list tools) 2.2.0\n"
-    "The GRIDFILL word list editor, WORD LIST EDITOR Ver. 2.2.\n";
+    "wordkeep (GRIDFILL word-list tools) " GRIDFILL_VERSION "\n"
+    "The GRIDFILL word list editor, WORD LIST EDITOR Ver. " GRIDFILL_VERSION_SHORT ".\n";
 
 const char* const kWordkeepHelp =
     "Usage: wordkeep [OPTION]... [LIST]\n"
@@ -75,7 +77,7 @@ bool isListNumber(const std::string& text) {
         if (!std::isdigit(static_cast<unsigned char>(ch))) return false;
     }
     const int value = std::stoi(text);
-    return value >= 2 && value <= 30;
+    return wordlist::isListLength(value);
 }
 
 CommandLine usageError(std::string problem) {

@@ -7,6 +7,7 @@
 
 #include "editor/edit_screen.h"
 #include "editor/word_store.h"
+#include "gridfill_version.h"
 
 namespace editor {
 
@@ -52,7 +53,9 @@ void drawTitleBox(Editor& ed) {
     con.putChar(187);
     con.newLine();
     con.locate(4, 56);
-    con.print(side + "  GRIDFILL  Ver. 2.2   " + side);
+    constexpr std::string_view kVersionLine = "  GRIDFILL  Ver. " GRIDFILL_VERSION_SHORT "   ";
+    static_assert(kVersionLine.size() == 23, "the title box is 23 columns inside");
+    con.print(side + std::string(kVersionLine) + side);
     con.locate(5, 56);
     con.print(side + "  Word  List  Editor   " + side);
     con.locate(6, 56);

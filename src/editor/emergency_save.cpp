@@ -149,8 +149,8 @@ bool writeUpTo(int fd, const uint8_t* bytes, size_t size, size_t& budget) {
 
 bool writeWords(int fd, const Editor& ed) {
     const EditorState& st = ed.st;
-    if (st.store.block.size() < static_cast<size_t>(kStoreBlockBytes) || st.wordCount < 1 || st.wordLength < 2 ||
-        st.wordLength > 30) {
+    if (st.store.block.size() < static_cast<size_t>(kStoreBlockBytes) || st.wordCount < 1 ||
+        !wordlist::isListLength(st.wordLength)) {
         return true;
     }
     const Plan plan = planSave(ed);

@@ -16,6 +16,8 @@
 #include "editor/word_store.h"
 #include "platform/drives.h"
 #include "platform/free_space.h"
+#include "gridfill_version.h"
+#include "wordlist/limits.h"
 #include "wordlist/list_lock.h"
 
 namespace editor {
@@ -37,7 +39,7 @@ std::string lockNotice(wordlist::ListLock::Result result, const wordlist::ListLo
     return notice;
 }
 
-constexpr const char* kTitle = "WORD LIST EDITOR  Ver. 2.2";
+constexpr const char* kTitle = "WORD LIST EDITOR  Ver. " GRIDFILL_VERSION_SHORT;
 
 void drawTitleLine(Editor& ed) {
     ed.io.console.locate(9, 24);
@@ -132,7 +134,7 @@ Selection selectWordList(Editor& ed, std::string& errorText, wordlist::ListLock&
         std::string number = line.substr(0, digits);
         st.file.listFileName = number + "LETTER.LST";
         int length = std::stoi(number);
-        if (length < 2 || length > 30) {
+        if (!wordlist::isListLength(length)) {
             refuseNumber(con);
             continue;
         }

@@ -1,5 +1,6 @@
 #include "installer/command_line.h"
 
+#include "gridfill_version.h"
 #include "platform/option_scanner.h"
 
 namespace installer {
@@ -7,8 +8,8 @@ namespace installer {
 const char* const kInstallUsage = "Usage: install [OPTION]\n";
 
 const char* const kInstallVersion =
-    "install (GRIDFILL word-list tools) 2.2.0\n"
-    "The GRIDFILL installer, INSTALL GRIDFILL Ver. 2.2.\n";
+    "install (GRIDFILL word-list tools) " GRIDFILL_VERSION "\n"
+    "The GRIDFILL installer, INSTALL GRIDFILL Ver. " GRIDFILL_VERSION_SHORT ".\n";
 
 const char* const kInstallHelp =
     "Usage: install [OPTION]\n"

@@ -4,13 +4,14 @@
 #include <string_view>
 
 #include "console/symbols.h"
+#include "gridfill_version.h"
 
 namespace installer::texts {
 
 using console::kEnterSymbol;
 
 inline constexpr std::string_view kNotice = "Have GRIDFILL disks 1 and 2 ready.  ESC quits at any prompt.";
-inline constexpr std::string_view kTitle = "INSTALL GRIDFILL Ver. 2.2";
+inline constexpr std::string_view kTitle = "INSTALL GRIDFILL Ver. " GRIDFILL_VERSION_SHORT;
 inline constexpr std::string_view kExplanation =
     "This installs the GRIDFILL files on a hard drive in a directory called VURUZOZE.";
 inline constexpr std::string_view kFirstPromptStart = "             Press the ENTER";

@@ -18,6 +18,7 @@
 #include "lists/score_book.h"
 #include "lists/list_stats.h"
 #include "lists/text_input.h"
+#include "gridfill_version.h"
 #include "platform/option_scanner.h"
 #include "wordlist/list_file.h"
 
@@ -27,7 +28,7 @@ using platform::shownArgument;
 
 namespace {
 
-constexpr const char* kVersion = "gridfill-lists 2.2.0\n";
+constexpr const char* kVersion = "gridfill-lists " GRIDFILL_VERSION "\n";
 
 enum class OptionKind { flag, text, number };
 
@@ -149,7 +150,7 @@ std::optional<size_t> parseLength(const std::string& text) {
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, length);
     if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
-    if (length < kShortestWord || length > kLongestWord) return std::nullopt;
+    if (length < wordlist::kMinWordLength || length > wordlist::kMaxWordLength) return std::nullopt;
     return length;
 }
 

@@ -72,9 +72,9 @@ FoldResult foldEntryWord(std::u32string_view characters, std::string& word, Fold
         }
         word.push_back(static_cast<char>(*code));
     }
-    if (result.length < kShortestWord) {
+    if (result.length < wordlist::kMinWordLength) {
         result.verdict = FoldVerdict::tooShort;
-    } else if (result.length > kLongestWord) {
+    } else if (result.length > wordlist::kMaxWordLength) {
         result.verdict = FoldVerdict::tooLong;
     } else if (!allAccepted) {
         result.verdict = FoldVerdict::badCharacter;

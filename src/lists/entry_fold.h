@@ -8,10 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace lists {
+#include "wordlist/limits.h"
 
-constexpr size_t kShortestWord = 2;
-constexpr size_t kLongestWord = 30;
+namespace lists {
 
 enum class FoldVerdict { accepted, badCharacter, noPlainForm, tooShort, tooLong };
 

@@ -187,7 +187,7 @@ int findPatterns(const FindOptions& options, std::ostream& out, std::ostream& er
     std::string words;
     size_t total = 0;
     size_t gaveUp = 0;
-    for (size_t length = kShortestWord; length <= kLongestWord; ++length) {
+    for (size_t length = wordlist::kMinWordLength; length <= wordlist::kMaxWordLength; ++length) {
         const bool wanted = std::any_of(patterns.begin(), patterns.end(),
                                         [&](const FindQuery& p) { return p.canFit(length); });
         if (!wanted) continue;

@@ -16,8 +16,8 @@ struct LineRules {
     FoldMode fold = FoldMode::editor;
     bool skipProper = false;      // a capital first letter, lower-case letters after it: a name
     bool skipPossessive = false;  // ending in 's or ’s
-    size_t shortest = kShortestWord;  // the lengths taken, after folding
-    size_t longest = kLongestWord;
+    size_t shortest = wordlist::kMinWordLength;  // the lengths taken, after folding
+    size_t longest = wordlist::kMaxWordLength;
 };
 
 enum class LineVerdict {

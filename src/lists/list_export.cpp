@@ -15,7 +15,7 @@ namespace lists {
 
 std::vector<size_t> presentLengths(const std::string& directory) {
     std::vector<size_t> lengths;
-    for (size_t length = kShortestWord; length <= kLongestWord; ++length) {
+    for (size_t length = wordlist::kMinWordLength; length <= wordlist::kMaxWordLength; ++length) {
         struct stat st {};
         if (stat(wordlist::listPath(directory, length).c_str(), &st) == 0) lengths.push_back(length);
     }

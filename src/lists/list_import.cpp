@@ -181,14 +181,14 @@ void ListImport::tellNotices(std::ostream& err) {
 bool ListImport::save(std::ostream& err) {
     if (options_.best && !chosen_) {
         chosen_ = true;
-        for (size_t length = kShortestWord; length <= kLongestWord; ++length) {
+        for (size_t length = wordlist::kMinWordLength; length <= wordlist::kMaxWordLength; ++length) {
             if (targets_[length].loaded && !targets_[length].unreadable) chooseBest(length);
         }
     }
     tellNotices(err);
     bool allSaved = problems_.empty();
     for (const std::string& problem : problems_) err << "gridfill-lists: " << problem << '\n';
-    for (size_t length = kShortestWord; length <= kLongestWord; ++length) {
+    for (size_t length = wordlist::kMinWordLength; length <= wordlist::kMaxWordLength; ++length) {
         const Target& target = targets_[length];
         LengthTally& count = tally_.byLength[length];
         if (count.added == 0) continue;
@@ -212,7 +212,7 @@ bool ListImport::save(std::ostream& err) {
     // What stops one list stops them all: the import is then not half done.
     const bool writeNothing = !allSaved;
     if (writeNothing) err << "gridfill-lists: no list was written\n";
-    for (size_t length = kShortestWord; length <= kLongestWord; ++length) {
+    for (size_t length = wordlist::kMinWordLength; length <= wordlist::kMaxWordLength; ++length) {
         const Target& target = targets_[length];
         LengthTally& count = tally_.byLength[length];
         const std::string shown = wordlist::displayPath(options_.directory, length);
@@ -252,7 +252,7 @@ bool ListImport::save(std::ostream& err) {
 
 void writeImportReport(const ImportTally& tally, const ImportOptions& options, std::ostream& out) {
     out << "list            added  present  repeated  bad chars     cut\n";
-    for (size_t length = kShortestWord; length <= kLongestWord; ++length) {
+    for (size_t length = wordlist::kMinWordLength; length <= wordlist::kMaxWordLength; ++length) {
         const LengthTally& count = tally.byLength[length];
         if (!count.touched()) continue;
         out << std::left << std::setw(13) << wordlist::listFileName(length) << std::right << std::setw(8)
@@ -265,8 +265,8 @@ void writeImportReport(const ImportTally& tally, const ImportOptions& options, s
         out << '\n';
     }
     out << "lines read: " << tally.lines << " (" << tally.blankLines << " blank)\n";
-    out << "rejected: " << tally.tooShort << " shorter than " << kShortestWord << " letters, "
-        << tally.tooLong << " longer than " << kLongestWord << " letters\n";
+    out << "rejected: " << tally.tooShort << " shorter than " << wordlist::kMinWordLength << " letters, "
+        << tally.tooLong << " longer than " << wordlist::kMaxWordLength << " letters\n";
     if (tally.overlongLines > 0) {
         out << "rejected: " << tally.overlongLines << " lines longer than " << kLongestLine << " bytes\n";
     }
@@ -274,8 +274,8 @@ void writeImportReport(const ImportTally& tally, const ImportOptions& options, s
         out << "skipped: " << tally.belowScore << " scored below " << *options.minScore << ", "
             << tally.withoutScore << " without a score\n";
     }
-    if (options.skipProper || options.skipPossessive || options.shortest != kShortestWord ||
-        options.longest != kLongestWord) {
+    if (options.skipProper || options.skipPossessive || options.shortest != wordlist::kMinWordLength ||
+        options.longest != wordlist::kMaxWordLength) {
         out << "skipped: " << tally.properNouns << " proper nouns, " << tally.possessives << " possessives, "
             << tally.outsideLengths << " outside lengths " << options.shortest << "-" << options.longest << '\n';
     }
@@ -284,7 +284,7 @@ void writeImportReport(const ImportTally& tally, const ImportOptions& options, s
     }
     if (options.best) {
         size_t leftOut = 0;
-        for (size_t length = kShortestWord; length <= kLongestWord; ++length) {
+        for (size_t length = wordlist::kMinWordLength; length <= wordlist::kMaxWordLength; ++length) {
             const LengthTally& count = tally.byLength[length];
             if (count.cut == 0) continue;
             leftOut += count.cut;

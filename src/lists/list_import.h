@@ -25,8 +25,8 @@ struct ImportOptions {
     bool best = false;
     bool skipProper = false;
     bool skipPossessive = false;
-    size_t shortest = kShortestWord;
-    size_t longest = kLongestWord;
+    size_t shortest = wordlist::kMinWordLength;
+    size_t longest = wordlist::kMaxWordLength;
 };
 
 // Below every score: an entry without one, under --best.
@@ -49,7 +49,7 @@ struct LengthTally {
 };
 
 struct ImportTally {
-    std::array<LengthTally, kLongestWord + 1> byLength{};
+    std::array<LengthTally, wordlist::kMaxWordLength + 1> byLength{};
     size_t lines = 0;
     size_t blankLines = 0;
     size_t tooShort = 0;
@@ -111,7 +111,7 @@ private:
     ImportOptions options_;
     ImportLineParser parser_;
     ImportTally tally_;
-    std::array<Target, kLongestWord + 1> targets_{};
+    std::array<Target, wordlist::kMaxWordLength + 1> targets_{};
     std::vector<std::string> problems_;
     std::vector<std::string> notices_;  // what the lists' side copies gave, each told once
 };

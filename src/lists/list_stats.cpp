@@ -28,7 +28,7 @@ bool showStats(const std::string& directory, std::ostream& out, std::ostream& er
     bool allRead = true;
     bool anyList = false;
     out << "list            words    bytes  duplicates  incomplete  partial\n";
-    for (size_t length = kShortestWord; length <= kLongestWord; ++length) {
+    for (size_t length = wordlist::kMinWordLength; length <= wordlist::kMaxWordLength; ++length) {
         // Only reads: an interrupted save is left to the next writer.
         const wordlist::ListFile file = wordlist::readList(wordlist::listPath(directory, length), wordlist::TakeUp::leave);
         if (!file.notice.empty()) err << "gridfill-lists: " << file.notice << '\n';

@@ -9,6 +9,7 @@
 // a whole number of records, so the same four patterns serve every step and the
 // loop is as lean as a memchr pass. Nothing outside records 1..start is read.
 #include "wordlist/find_word_kernels.h"
+#include "wordlist/limits.h"
 #include "wordlist/scan.h"
 
 #if defined(GRIDFILL_FIND_WORD_X86)
@@ -23,8 +24,6 @@ namespace wordlist::find_word_detail {
 
 namespace {
 
-constexpr int minLength = 2;
-constexpr int maxLength = 30;
 
 // Lane width in bytes. Four-byte lanes filter out more, but a record must hold
 // one whole lane starting on a multiple of the width (counted from a record
@@ -199,16 +198,16 @@ __attribute__((target("avx2"))) uint32_t scanAvx2(const uint8_t* store, const ui
 }
 
 using LengthKernel = uint32_t (*)(const uint8_t*, const uint8_t*, uint32_t);
-constexpr size_t lengthCount = maxLength - minLength + 1;
+constexpr size_t lengthCount = kMaxWordLength - kMinWordLength + 1;
 
 template <size_t... I>
 constexpr std::array<LengthKernel, lengthCount> avx2Kernels(std::index_sequence<I...>) {
-    return {&scanAvx2<static_cast<int>(I) + minLength>...};
+    return {&scanAvx2<static_cast<int>(I) + kMinWordLength>...};
 }
 
 template <size_t... I>
 constexpr std::array<LengthKernel, lengthCount> sse2Kernels(std::index_sequence<I...>) {
-    return {&scanSse2<static_cast<int>(I) + minLength>...};
+    return {&scanSse2<static_cast<int>(I) + kMinWordLength>...};
 }
 
 constexpr auto avx2ByLength = avx2Kernels(std::make_index_sequence<lengthCount>{});
@@ -217,8 +216,8 @@ constexpr auto sse2ByLength = sse2Kernels(std::make_index_sequence<lengthCount>{
 uint32_t dispatch(const std::array<LengthKernel, lengthCount>& kernels, const uint8_t* store, int wordLength,
                   const uint8_t* word, uint32_t start) {
     if (start == 0) return 0;
-    if (wordLength < minLength || wordLength > maxLength) return findWordPlain(store, wordLength, word, start);
-    return kernels[static_cast<size_t>(wordLength - minLength)](store, word, start);
+    if (!isListLength(wordLength)) return findWordPlain(store, wordLength, word, start);
+    return kernels[static_cast<size_t>(wordLength - kMinWordLength)](store, word, start);
 }
 
 }  // namespace
