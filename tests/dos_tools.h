@@ -36,9 +36,9 @@ inline bool inCi() {
         }                                                                                             \
     } while (0)
 
-// Runs argv (argv[0] searched on PATH) with standard input from /dev/null;
-// gives its exit status (-1 when it could not be run or was killed), its
-// standard output and error going to the test log.
+// Runs argv (argv[0] searched on PATH) with standard input and output on
+// /dev/null; gives its exit status (-1 when it could not be run or was
+// killed), its standard error going to the test log.
 inline int run(const std::vector<std::string>& argv) {
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -46,6 +46,7 @@ inline int run(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 extern char** environ;
 
@@ -181,8 +182,17 @@ std::string checkDiskImage(const std::string& path) {
     off_t size = lseek(fd, 0, SEEK_END);
     int sizeError = errno;
     close(fd);
+    if (size < 0) {
+        // Only a sector that passes needs the size; say why it is missing then.
+        std::string problem = bootSectorProblem(boot, got, std::numeric_limits<long long>::max());
+        return problem.empty() ? std::strerror(sizeError) : problem;
+    }
+    return bootSectorProblem(boot, got, size);
+}
+
+std::string bootSectorProblem(const unsigned char* boot, size_t got, long long size) {
     const std::string notFat = "not a FAT12/FAT16 floppy image";
-    if (got < sizeof boot) return notFat;
+    if (got < 512) return notFat;
     const uint32_t bytesPerSector = word(boot + 11);
     const uint32_t sectorsPerCluster = boot[13];
     const uint32_t reserved = word(boot + 14);
@@ -203,9 +213,8 @@ std::string checkDiskImage(const std::string& path) {
     // FAT32 keeps its root directory in clusters (no root entries), and
     // counts 65,525 clusters or more.
     if (clusters == 0 || clusters >= 65525) return notFat;
-    if (size < 0) return std::strerror(sizeError);
     const uint64_t needed = uint64_t{total} * bytesPerSector;
-    if (static_cast<uint64_t>(size) < needed)
+    if (size < 0 || static_cast<uint64_t>(size) < needed)
         return "shorter than its file system (" + std::to_string(size) + " of " + std::to_string(needed) + " bytes)";
     return {};
 }
@@ -231,11 +240,16 @@ ImageListing listImage(const std::string& image, const std::string& directory) {
         listing.error = toolFailure("mdir", run);
         return listing;
     }
+    return parseListing(run.out, root);
+}
+
+ImageListing parseListing(const std::string& output, const std::string& root) {
+    ImageListing listing;
     size_t start = 0;
-    while (start < run.out.size()) {
-        size_t end = run.out.find('\n', start);
-        if (end == std::string::npos) end = run.out.size();
-        std::string line = run.out.substr(start, end - start);
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        std::string line = output.substr(start, end - start);
         start = end + 1;
         if (line.empty()) continue;
         if (line.rfind(root, 0) != 0) {

@@ -15,6 +15,10 @@ std::string findOnPath(const std::string& name);
 // floppy image", "shorter than its file system ...", or the system's reason).
 std::string checkDiskImage(const std::string& path);
 
+// The same check on a boot sector already read (`got` bytes of at most 512)
+// of a file of `size` bytes (-1: the size could not be had).
+std::string bootSectorProblem(const unsigned char* boot, size_t got, long long size);
+
 // The tools of the reader that are not on PATH (none, "mdir", "mcopy" ...).
 std::vector<std::string> missingImageTools();
 
@@ -29,6 +33,10 @@ struct ImageListing {
     std::string error;  // empty when the listing was read
 };
 ImageListing listImage(const std::string& image, const std::string& directory);
+
+// What `mdir -b` wrote for the directory `root` ("::/" or "::/SUB/"),
+// sorted into files and refused names.
+ImageListing parseListing(const std::string& output, const std::string& root);
 
 // Writes the file `name` of the image (relative to the root, "SUB/NAME") to
 // `out`, byte for byte. Empty when it was, otherwise what mcopy said.

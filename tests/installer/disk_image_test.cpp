@@ -357,6 +357,17 @@ TEST(DiskList, SplitsAtColonsUnlessTheWholeValueExists) {
         EXPECT_EQ(platform::splitDiskList(c.value, exists), c.disks) << c.value;
 }
 
+TEST(ImageListing, TakesOnlyNamesMcopyReadsLiterally) {
+    const platform::ImageListing listing = platform::parseListing(
+        "::/MENU.EXE\n::/SUBDIR/\n::/Long Name.txt\n::/A*B.DAT\n::/WHAT?.DAT\n::/[X].DAT\n::/TAB\tNAME\n"
+        "::/BACK\\SLASH\n::/SUB/INNER.DAT\nstray line\n\n::/-n\n::/..\n",
+        "::/");
+    EXPECT_EQ(listing.files, (Lines{"MENU.EXE", "Long Name.txt", "-n"}));
+    EXPECT_EQ(listing.refused, (Lines{"A*B.DAT", "WHAT?.DAT", "[X].DAT", "TAB\tNAME", "BACK\\SLASH", "SUB/INNER.DAT",
+                                      "stray line", ".."}));
+    EXPECT_TRUE(listing.error.empty());
+}
+
 // Entries of a directory disk that are neither files nor subdirectories are
 // said, not passed over, so the copy is not taken for whole.
 TEST_F(ImageFixture, ADiskEntryThatIsNotAFileIsReportedAndTheRestAreCopied) {
