@@ -211,6 +211,25 @@ INSTANTIATE_TEST_SUITE_P(
                       Program{"Com", false, fs::perms::owner_read | fs::perms::owner_write}),
     [](const ::testing::TestParamInfo<Program>& param) { return std::string(param.param.name); });
 
+// A dosbox.conf that came with the disks (in the directory DOSBox starts in)
+// and the user's own configuration run nothing of theirs: the autoexec of
+// either would write SURPRISE.TXT.
+TEST_F(DosFixture, NoAutoexecRunsButTheInstallers) {
+    GRIDFILL_NEED_TOOL("nasm");
+    GRIDFILL_NEED_TOOL("dosbox");
+    ASSERT_TRUE(dostools::buildWriter(installed / "MENU.EXE", true));
+    const std::string autoexec = "[autoexec]\r\nmount c " + hard.string() + "\r\nc:\r\necho x > SURPRISE.TXT\r\n";
+    writeBytes(installed / "dosbox.conf", autoexec);
+    fs::create_directories(root / "home" / ".dosbox");
+    writeBytes(root / "home" / ".dosbox" / "dosbox-0.74-3.conf", autoexec);
+    writeBytes(root / "home" / ".dosbox" / "dosbox-0.74.conf", autoexec);
+    Started started = startMenuInChild(installed.string());
+    EXPECT_EQ(started.status, 0) << started.report;
+    EXPECT_EQ(readBytes(installed / "WROTE.TXT"), dostools::kWriterText);
+    EXPECT_FALSE(fs::exists(hard / "SURPRISE.TXT"));
+    EXPECT_FALSE(fs::exists(installed / "SURPRISE.TXT"));
+}
+
 TEST_F(DosFixture, TheEmulatorNamedInTheVariableIsTheOneStarted) {
     GRIDFILL_NEED_TOOL("nasm");
     GRIDFILL_NEED_TOOL("dosbox");
