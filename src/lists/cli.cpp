@@ -64,8 +64,9 @@ const std::vector<OptionSection>& optionSections() {
            "every letter as its code page 437 code, no case\n"
            "folding: what export wrote comes back byte for byte"},
           {"--ascii", OptionKind::flag, "--ascii",
-           "fold every letter to plain A-Z (E for É, SS for ß);\n"
-           "entries with a letter that has no such form are left out"},
+           "fold every Latin letter to plain A-Z (E for É, OE\n"
+           "for œ, SS for ß); entries with a letter that has no\n"
+           "such form are left out"},
           {"--skip-proper", OptionKind::flag, "--skip-proper", "leave out names (a capital, then lower case: Aaron)"},
           {"--skip-possessive", OptionKind::flag, "--skip-possessive", "leave out entries ending in 's"},
           {"--lengths", OptionKind::text, "--lengths A-B", "only words of A to B letters (or N: only N)"}}},
@@ -77,7 +78,7 @@ const std::vector<OptionSection>& optionSections() {
            "FILE that fold to it (may be given more than once)",
            {"sort"}},
           {"--only-scored", OptionKind::flag, "--only-scored", "with --scores-from, leave out the words without one"},
-          {"--ascii", OptionKind::flag, "--ascii", "each word in plain A-Z"}}},
+          {"--ascii", OptionKind::flag, "--ascii", "each word in plain A-Z, each plain form once"}}},
         {"Sort options:",
          {"sort"},
          {{"--by", OptionKind::text, "--by alpha|score", "the order (default: alpha); score needs --scores-from"}}},
@@ -85,7 +86,14 @@ const std::vector<OptionSection>& optionSections() {
          {"find"},
          {{"--count", OptionKind::flag, "--count", "how many words fit each PATTERN, not the words"},
           {"--anagram", OptionKind::text, "--anagram LETTERS", "the words of exactly these letters (? a blank tile)"},
-          {"--pattern", OptionKind::text, "--pattern PATTERN", "with --anagram: only the anagrams that fit PATTERN too"}}},
+          {"--pattern", OptionKind::text, "--pattern PATTERN", "with --anagram: only the anagrams that fit PATTERN too"},
+          {"--regex", OptionKind::text, "--regex EXPR",
+           "the words that fit the regular expression EXPR\n"
+           "(PCRE2, over the whole word, case ignored; may be\n"
+           "given more than once)"},
+          {"--ascii", OptionKind::flag, "--ascii",
+           "PATTERN and EXPR fit the words' plain A-Z forms\n"
+           "(ecrit fits ÉCRIT)"}}},
         {"Every command:",
          {},
          {{"--dir", OptionKind::text, "--dir DIR", "the directory of the lists (default: the current one)"},
@@ -267,11 +275,18 @@ int runFindCommand(const Invocation& call, CommandIo& io) {
     if (call.has("--anagram")) options.anagram = call.last("--anagram");
     if (call.has("--pattern")) options.pattern = call.last("--pattern");
     options.patterns = call.operands;
+    options.regexes = call.all("--regex");
+    options.ascii = call.has("--ascii");
     if (options.anagram && !options.patterns.empty()) {
         return usageFailure("find --anagram takes its letters and no PATTERN (use --pattern)", io.err);
     }
+    if (options.anagram && (!options.regexes.empty() || options.ascii)) {
+        return usageFailure("find --anagram takes neither --regex nor --ascii", io.err);
+    }
     if (!options.anagram && options.pattern) return usageFailure("find --pattern goes with --anagram", io.err);
-    if (!options.anagram && options.patterns.empty()) return usageFailure("find needs a PATTERN", io.err);
+    if (!options.anagram && options.patterns.empty() && options.regexes.empty()) {
+        return usageFailure("find needs a PATTERN or --regex EXPR", io.err);
+    }
     return runFind(options, io.out, io.err);
 }
 
@@ -315,16 +330,17 @@ const std::vector<Command>& commands() {
          runExport},
         {"sort",
          {{"sort [--dir DIR] [--by alpha|score] [--scores-from FILE]... [LENGTH...]",
-           "Sort lists in place, alphabetically (each accented letter right after\n"
-           "its base letter) or best score first. Duplicates stay."}},
+           "Sort lists in place, in dictionary order (letters first, accents only to\n"
+           "break ties: ETE, ÉTÉ, ETES) or best score first. Duplicates stay."}},
          runSort},
         {"stats",
          {{"stats [--dir DIR]", "Per list: words, bytes, duplicates, incomplete records, partial record."}},
          runStats},
         {"find",
-         {{"find [--dir DIR] [--count] PATTERN...",
-           "The words of the lists that fit a PATTERN, UTF-8, one a line, shorter\n"
-           "lists first; --count prints how many fit each PATTERN instead."},
+         {{"find [--dir DIR] [--count] [--ascii] [--regex EXPR]... [PATTERN]...",
+           "The words of the lists that fit a PATTERN or a regular expression EXPR,\n"
+           "UTF-8, one a line, shorter lists first; --count prints how many fit each\n"
+           "instead."},
           {"find [--dir DIR] [--count] --anagram LETTERS [--pattern PATTERN]",
            "The words that use exactly these letters (? a blank tile for any one\n"
            "letter), and fit PATTERN as well when given."}},

@@ -6,7 +6,6 @@
 #include "lists/cli.h"
 #include "lists/entry_fold.h"
 #include "lists/find_query.h"
-#include "lists/text_line.h"
 #include "wordlist/characters.h"
 #include "wordlist/cp437.h"
 #include "wordlist/list_file.h"
@@ -25,30 +24,10 @@ const char* const kPatternHelp =
 
 namespace {
 
-// A command-line argument as code page 437 bytes; the characters a list
-// cannot hold become bytes the pattern refuses, named in the message.
-bool toCp437(const std::string& argument, std::string& bytes, std::string& problem) {
-    std::u32string characters;
-    decodeLine(argument, characters);
-    bytes.clear();
-    for (char32_t c : characters) {
-        std::optional<uint8_t> code = c < 0x80 ? std::optional<uint8_t>(static_cast<uint8_t>(c))
-                                               : wordlist::cp437::fromUnicode(c);
-        if (!code) {
-            std::string shown;
-            wordlist::cp437::appendUtf8(shown, c);
-            problem = "'" + shown + "' is not a letter a word may hold.";
-            return false;
-        }
-        bytes.push_back(static_cast<char>(*code));
-    }
-    return true;
-}
-
 bool parseArgument(const std::string& argument, wordlist::Pattern& pattern, std::ostream& err) {
     std::string bytes;
     std::string problem;
-    if (toCp437(argument, bytes, problem)) {
+    if (argumentToCp437(argument, bytes, problem)) {
         wordlist::PatternParse parsed = wordlist::parsePattern(bytes);
         if (parsed.pattern) {
             pattern = std::move(*parsed.pattern);
@@ -70,7 +49,7 @@ struct Tiles {
 bool parseTiles(const std::string& argument, Tiles& tiles, std::ostream& err) {
     std::string bytes;
     std::string problem;
-    if (toCp437(argument, bytes, problem)) {
+    if (argumentToCp437(argument, bytes, problem)) {
         for (char ch : bytes) {
             const auto code = static_cast<uint8_t>(ch);
             ++tiles.total;

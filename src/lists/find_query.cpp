@@ -13,26 +13,6 @@
 namespace lists {
 namespace {
 
-// A command-line argument as code page 437 bytes; false, with the character
-// named, when it has one no list can hold.
-bool toCp437(const std::string& argument, std::string& bytes, std::string& problem) {
-    std::u32string characters;
-    decodeLine(argument, characters);
-    bytes.clear();
-    for (char32_t c : characters) {
-        std::optional<uint8_t> code = c < 0x80 ? std::optional<uint8_t>(static_cast<uint8_t>(c))
-                                               : wordlist::cp437::fromUnicode(c);
-        if (!code) {
-            std::string shown;
-            wordlist::cp437::appendUtf8(shown, c);
-            problem = "'" + shown + "' is not a letter a word may hold.";
-            return false;
-        }
-        bytes.push_back(static_cast<char>(*code));
-    }
-    return true;
-}
-
 // Under --ascii the pattern's own letters are taken in their plain forms
 // too, so that écrit asks what ecrit asks.
 std::string plainPattern(const std::string& bytes) {
@@ -66,9 +46,27 @@ void appendUtf8Word(std::string& out, const uint8_t* record, size_t length) {
 
 }  // namespace
 
+bool argumentToCp437(const std::string& argument, std::string& bytes, std::string& problem) {
+    std::u32string characters;
+    decodeLine(argument, characters);
+    bytes.clear();
+    for (char32_t c : characters) {
+        std::optional<uint8_t> code = c < 0x80 ? std::optional<uint8_t>(static_cast<uint8_t>(c))
+                                               : wordlist::cp437::fromUnicode(c);
+        if (!code) {
+            std::string shown;
+            wordlist::cp437::appendUtf8(shown, c);
+            problem = "'" + shown + "' is not a letter a word may hold.";
+            return false;
+        }
+        bytes.push_back(static_cast<char>(*code));
+    }
+    return true;
+}
+
 std::optional<FindQuery> FindQuery::pattern(const std::string& argument, bool ascii, std::string& problem) {
     std::string bytes;
-    if (!toCp437(argument, bytes, problem)) return std::nullopt;
+    if (!argumentToCp437(argument, bytes, problem)) return std::nullopt;
     wordlist::PatternParse parsed = wordlist::parsePattern(ascii ? plainPattern(bytes) : bytes);
     if (!parsed.pattern) {
         problem = wordlist::cp437::toUtf8(parsed.error);
