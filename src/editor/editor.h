@@ -3,6 +3,8 @@
 // the EditorState of the open list in named parts. The operations are plain
 // functions over it, declared by area in the header beside each .cpp file
 // (startup.h, word_store.h, edit_screen.h, key_loop.h, ...).
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -52,6 +54,8 @@ struct ListFile {
     std::string onDiskLinkedPath;  // where its links led then
     wordlist::FileIdentity onDisk;
     bool changeTold = false;       // the user was told; the next save goes ahead
+    off_t sizeAtLoad = 0;          // the file's size when loaded (or the bytes last saved)
+    bool cutTold = false;          // told that the save cuts the list; the next save cuts
     int saveModeError = 0;         // the last save could not keep the list's mode (errno)
 };
 

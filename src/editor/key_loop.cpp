@@ -16,6 +16,7 @@
 #include "editor/undo_keys.h"
 #include "editor/word_entry.h"
 #include "editor/emergency_save.h"
+#include "editor/list_cut.h"
 
 namespace editor {
 namespace {
@@ -76,14 +77,14 @@ Flow escKey(Editor& ed) {
 }
 
 Flow saveAndQuit(Editor& ed) {
-    if (holdSaveOfChangedList(ed)) return Flow::status;
+    if (holdSaveOfChangedList(ed) || holdSaveThatCuts(ed)) return Flow::status;
     saveWordList(ed);
     if (ed.st.guards.endDuplicateBlanked) return retryFrom(ed, 12);
     return Flow::closeList;
 }
 
 Flow saveAndResume(Editor& ed) {
-    if (holdSaveOfChangedList(ed)) return Flow::status;
+    if (holdSaveOfChangedList(ed) || holdSaveThatCuts(ed)) return Flow::status;
     saveWordList(ed);
     return Flow::status;
 }

@@ -18,6 +18,7 @@
 #include "editor/word_entry.h"
 #include "editor/word_store.h"
 #include "editor/emergency_save.h"
+#include "editor/list_cut.h"
 #include "platform/dos_error.h"
 #include "platform/drives.h"
 #include "wordlist/file_identity.h"
@@ -30,6 +31,7 @@ constexpr const char* kChangedF3 = "Changed on disk! F3 again saves.";
 constexpr const char* kChangedF4 = "Changed on disk! F4 again saves.";
 constexpr const char* kChangedY = "Changed on disk! Y again saves.";
 constexpr const char* kSaveQuestion = "Save changes (Yes / No)? ";
+constexpr const char* kCutNotKept = "Cut words not kept! Not saved.";
 
 // After a cut the page and the cursor come back within the list, as the
 // end-of-list key would place them.
@@ -84,6 +86,8 @@ void writeListFile(Editor& ed) {
         st.file.onDiskLinkedPath = wordlist::linkedPath(path);
         st.file.onDisk = wordlist::identifyFile(path);
         st.file.changeTold = false;
+        st.file.sizeAtLoad = bytes;
+        st.file.cutTold = false;
     }
     if (outcome.createError != 0) {
         std::string zeroTerminated = st.file.saveTarget + '\0';
@@ -107,6 +111,14 @@ void saveWordList(Editor& ed) {
     // From here the store holds every word: a kill at the drive-A prompt
     // keeps them as they are.
     RowSettledScope settled;
+    // What the cut drops is kept first, or nothing is saved.
+    if (saveWouldCut(st)) {
+        int error = 0;
+        if (writeCutFile(st, error).empty()) {
+            writeMessage(ed, kCutNotKept, false);
+            return;
+        }
+    }
     if (st.wordCount > kStoreLimit / st.wordLength) {
         undoNoteCut(ed, kStoreLimit / st.wordLength);
         st.wordCount = kStoreLimit / st.wordLength;
@@ -162,7 +174,7 @@ bool holdSaveOfChangedListAtQuestion(Editor& ed) {
     const uint16_t key = ed.st.keyCode;
     ed.st.keyCode = 'Y';
     ed.io.console.setColour(10, 0);
-    const bool held = holdSaveOfChangedList(ed);
+    const bool held = holdSaveOfChangedList(ed) || holdSaveThatCuts(ed);
     ed.io.console.setColour(2, 0);
     ed.st.keyCode = key;
     if (held) placeCursor(ed);
@@ -198,7 +210,7 @@ Flow saveQuestion(Editor& ed) {
                 continue;
             }
         }
-        if (!st.file.changeTold && holdSaveOfChangedListAtQuestion(ed)) continue;
+        if (holdSaveOfChangedListAtQuestion(ed)) continue;
         for (;;) {
             saveWordList(ed);
             if (!st.guards.endDuplicateBlanked) break;

@@ -13,6 +13,7 @@
 #include "console/symbols.h"
 #include "editor/startup.h"
 #include "editor/key_loop.h"
+#include "editor/list_cut.h"
 #include "editor/word_store.h"
 #include "platform/drives.h"
 #include "platform/free_space.h"
@@ -148,6 +149,7 @@ Selection selectWordList(Editor& ed, std::string& errorText, wordlist::ListLock&
         if (!prepareListFile(ed, errorText)) return Selection::fail;
         if (loadWordList(ed)) {
             if (st.file.openNotice.empty()) st.file.openNotice = lockNotice(locked, lock);
+            if (saveWouldCut(st) && st.file.openNotice.empty()) st.file.openNotice = kExceedsLimit;
             return Selection::edit;
         }
         lock.release();

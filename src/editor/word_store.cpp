@@ -137,6 +137,8 @@ bool loadWordList(Editor& ed) {
     st.file.onDiskPath = platform::hostPath(st.file.listFileName);
     st.file.onDiskLinkedPath = wordlist::linkedPath(st.file.onDiskPath);
     st.file.changeTold = false;
+    st.file.sizeAtLoad = end;
+    st.file.cutTold = false;
     if (st.file.openNotice.empty() && wordlist::sideCopyBlocked(st.file.onDiskPath) != 0) st.file.openNotice = kNoSideCopy;
     report(ed, name + " loaded\n\r");
     ::close(fd);

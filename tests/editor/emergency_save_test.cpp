@@ -134,7 +134,7 @@ TEST(EmergencySave, HoldsWhatF4WouldWrite) {
         {"the drive-A prompt", 5, sorted, {k::kDown, 'Q', 'Q', k::kF4}, {k::kEnter}, true},
         {"the save question", 5, sorted, {k::kCtrlEnd, k::kEsc}, {k::kF4, 'y'}},
         {"the save question over a typed row", 3, "CATDOGEMU", {k::kDown, 'F', 'O', 'X', k::kEsc}, {k::kF4, 'y'}},
-        {"a list longer than the limit", 5, std::string(65535, 'A').replace(0, 5, "BBBBB"), {k::kDown}, {k::kF4}},
+        {"a list longer than the limit", 5, std::string(65535, 'A').replace(0, 5, "BBBBB"), {k::kDown}, {k::kF4, k::kF4}},
         {"a second list after a first", 5, sorted, text("\x1bn3\r") + std::vector<uint16_t>{k::kCtrlEnd}, {k::kF4},
          false, 0, 3},
         {"a second list, its last word deleted", 5, sorted,

@@ -76,7 +76,8 @@ TEST(Save, CutToTheLimit) {
         SCOPED_TRACE(c.length);
         std::string list = distinctWords(c.loadedWords, c.length);
         Session s(c.length, list);
-        s.press({keys::kF4});
+        // The first F4 only says that the save cuts; the second cuts.
+        s.press({keys::kF4, keys::kF4});
         s.run();
         std::string file = readFile(std::to_string(c.length) + "LETTER.LST");
         EXPECT_EQ(file.size(), static_cast<size_t>(c.keptWords) * c.length);
@@ -89,7 +90,7 @@ TEST(Save, CutToTheLimit) {
 TEST(Save, CutUnderF4BringsACursorPastTheEndBack) {
     std::string list = distinctWords(13107, 5);
     Session s(5, list);
-    s.press({keys::kCtrlEnd, keys::kUp, keys::kF4});
+    s.press({keys::kCtrlEnd, keys::kUp, keys::kF4, keys::kF4});
     s.run();
     EXPECT_EQ(s.ed.st.wordCount, 13100);
     EXPECT_LT(s.ed.st.topOffset / 5, 13100);

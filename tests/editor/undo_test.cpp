@@ -210,7 +210,8 @@ TEST(Undo, TheCutOfASaveIsAStepOfItsOwnAndEscAsksAfterTheUndo) {
     EditorHarness h;
     Recorder rec;
     rec.attach(h);
-    h.press({keys::kF4, kUndo, keys::kEsc});
+    // The first F4 only says that the save cuts; the second cuts.
+    h.press({keys::kF4, keys::kF4, kUndo, keys::kEsc});
     h.edit(5, list, 1);
     ASSERT_TRUE(h.scriptEnded);
     // shots from the end: 0 at the save question, 1 after the undo, 2 after F4

@@ -225,7 +225,8 @@ TEST_F(StoreCounts, TheCutOfASaveDropsTheWordsPastTheLimit) {
         list += word;
     }
     const std::string dropped = list.substr(13100 * 5, 5);
-    h.press({keys::kF4});
+    // The first F4 only says that the save cuts; the second cuts.
+    h.press({keys::kF4, keys::kF4});
     h.edit(5, list);
     ASSERT_EQ(st.wordCount, 13100);
     expectCountsMatchStore("the cut");

@@ -1,0 +1,115 @@
+#include "editor/list_cut.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "console/key_codes.h"
+#include "editor/edit_screen.h"
+#include "platform/drives.h"
+#include "wordlist/list_file.h"
+
+namespace editor {
+
+const char* const kExceedsLimit = "Exceeds 64K limit.       ";
+
+namespace {
+
+constexpr const char* kCutF3 = "Exceeds 64K limit. F3 again cuts.";
+constexpr const char* kCutF4 = "Exceeds 64K limit. F4 again cuts.";
+constexpr const char* kCutY = "Exceeds 64K limit. Y again cuts.";
+
+// Where the bytes the load never read start: after its last whole record.
+off_t unloadedFrom(const EditorState& st) { return (kLoadLimit / st.wordLength) * st.wordLength; }
+
+// Whether the save writes the very file that had bytes the load never read.
+bool savesOverUnloadedBytes(const EditorState& st) {
+    return st.file.sizeAtLoad > kLoadLimit && platform::hostPath(st.file.saveTarget) == st.file.onDiskPath;
+}
+
+bool writeAll(int fd, const uint8_t* bytes, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, bytes, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The file's bytes from `from` to its end, as it is now; a list that is no
+// longer there has none left to lose.
+bool copyUnloadedBytes(const std::string& path, off_t from, int into) {
+    wordlist::OpenedFile file = wordlist::openForReading(path);
+    if (!file.isOpen()) return file.error() == ENOENT;
+    if (!file.isRegular()) return true;
+    std::vector<uint8_t> buffer(64 * 1024);
+    for (off_t at = from;;) {
+        ssize_t n = ::pread(file.fd(), buffer.data(), buffer.size(), at);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return true;
+        if (!writeAll(into, buffer.data(), static_cast<size_t>(n))) return false;
+        at += n;
+    }
+}
+
+}  // namespace
+
+bool saveWouldCut(const EditorState& st) {
+    return st.wordCount > kStoreLimit / st.wordLength || savesOverUnloadedBytes(st);
+}
+
+bool holdSaveThatCuts(Editor& ed) {
+    EditorState& st = ed.st;
+    if (st.file.cutTold || !saveWouldCut(st)) return false;
+    st.file.cutTold = true;
+    const uint16_t key = st.keyCode;
+    writeMessage(ed, key == console::keys::kF3 ? kCutF3 : key == console::keys::kF4 ? kCutF4 : kCutY, false);
+    return true;
+}
+
+std::string writeCutFile(const EditorState& st, int& error) {
+    error = 0;
+    std::string name;
+    int fd = -1;
+    for (unsigned n = 0; n < 1000 && fd < 0; ++n) {
+        name = st.file.listFileName + ".cut" + (n > 0 ? "." + std::to_string(n) : "");
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        error = errno;
+        return {};
+    }
+    const int32_t kept = kStoreLimit / st.wordLength;
+    bool written = true;
+    if (st.wordCount > kept) {
+        written = writeAll(fd, st.store.block.data() + static_cast<size_t>(kept) * st.wordLength,
+                           static_cast<size_t>(st.wordCount - kept) * st.wordLength);
+    }
+    if (written && savesOverUnloadedBytes(st)) written = copyUnloadedBytes(st.file.onDiskPath, unloadedFrom(st), fd);
+    if (written) written = ::fsync(fd) == 0;
+    if (written) {
+        if (::close(fd) == 0) return name;
+        written = false;
+        fd = -1;
+    }
+    error = errno;
+    if (fd >= 0) ::close(fd);
+    ::unlink(name.c_str());
+    return {};
+}
+
+}  // namespace editor
