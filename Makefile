@@ -6,6 +6,9 @@ LISTS ?= $(CURDIR)/lists
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+# The project's own builds stop at a warning; a plain `cmake` build (a
+# packager's) does not.
+WERROR := -DGRIDFILL_WERROR=ON
 
 # The programs alone: building, running and installing them needs neither
 # GoogleTest nor Google Benchmark.
@@ -18,14 +21,14 @@ all: build
 # A first configure leaves the tests out; `make test` turns them on in the
 # same build directory, and the programs' targets do not care either way.
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIDFILL_TESTS=OFF
+	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIDFILL_TESTS=OFF $(WERROR)
 
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
 
 # Everything, the test programs included.
 build-tests:
-	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIDFILL_TESTS=ON
+	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIDFILL_TESTS=ON $(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Only the editor, so the first screen comes quickly on a fresh clone.
@@ -35,17 +38,17 @@ run: $(BUILD)/CMakeCache.txt
 	cd "$(LISTS)" && "$(CURDIR)/$(BUILD)/bin/wordkeep"
 
 $(ASAN_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DGRIDFILL_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DGRIDFILL_SANITIZE=ON $(WERROR)
 
 unit: build-tests
-	cd $(BUILD) && ctest --output-on-failure -R unit
+	cd $(BUILD) && ctest --output-on-failure -R '^unit\.'
 
 asan: $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -R unit
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -R '^unit\.'
 
 e2e: build-tests
-	cd $(BUILD) && ctest --output-on-failure -R e2e
+	cd $(BUILD) && ctest --output-on-failure -R '^e2e\.'
 
 # Every test: unit and scenario tests, the same under ASan+UBSan, and the
 # end-to-end tests of the real binaries in tmux.
@@ -53,7 +56,7 @@ test: build-tests asan
 	cd $(BUILD) && ctest --output-on-failure
 
 $(BENCH_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DGRIDFILL_TESTS=OFF -DGRIDFILL_BENCH=ON
+	cmake -S . -B $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DGRIDFILL_TESTS=OFF -DGRIDFILL_BENCH=ON $(WERROR)
 
 # Built in CI too, so that no benchmark is left behind by a change.
 bench-build: $(BENCH_BUILD)/CMakeCache.txt
@@ -71,7 +74,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := $(patsubst fuzz/%.cpp,%,$(wildcard fuzz/*.cpp))
 
 $(FUZZ_BUILD)/CMakeCache.txt:
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIDFILL_FUZZ=ON -DGRIDFILL_TESTS=OFF
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRIDFILL_FUZZ=ON -DGRIDFILL_TESTS=OFF $(WERROR)
 
 fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
