@@ -14,14 +14,14 @@
 #include "lists/import_line.h"
 #include "lists/text_input.h"
 #include "wordlist/characters.h"
-#include "wordlist/cp437.h"
+#include "cp437/cp437.h"
 
 namespace {
 
 std::string exportedForm(std::string_view word) {
     std::string line;
     for (const char byte : word) {
-        wordlist::cp437::appendUtf8(line, wordlist::cp437::toUnicode(static_cast<uint8_t>(byte)));
+        cp437::appendUtf8(line, cp437::toUnicode(static_cast<uint8_t>(byte)));
     }
     return line;
 }

@@ -1,6 +1,6 @@
 #include "console/key_decoder.h"
 
-#include "wordlist/cp437.h"
+#include "cp437/cp437.h"
 #include "console/key_codes.h"
 
 namespace console {
@@ -413,7 +413,7 @@ void KeyDecoder::feedUtf8(uint8_t byte, std::vector<RawKey>& out) {
     const bool discard = utf8Discard_;
     utf8Discard_ = false;
     if (!valid || discard) return;
-    if (auto code = wordlist::cp437::fromUnicode(utf8Value_)) out.push_back(plainKey(*code));
+    if (auto code = cp437::fromUnicode(utf8Value_)) out.push_back(plainKey(*code));
 }
 
 void KeyDecoder::expire(std::vector<RawKey>& out) {

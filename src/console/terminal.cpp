@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "wordlist/cp437.h"
+#include "cp437/cp437.h"
 #include "console/signals.h"
 #include "console/terminal_terminfo.h"
 #include "platform/fd_io.h"

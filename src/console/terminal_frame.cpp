@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "wordlist/cp437.h"
+#include "cp437/cp437.h"
 
 namespace console {
 namespace {
@@ -55,14 +55,14 @@ TerminalFrame::Style TerminalFrame::styleOf(uint8_t attribute) const {
 }
 
 bool TerminalFrame::blank(uint8_t character, uint8_t attribute) const {
-    if (wordlist::cp437::toUnicode(character) != U' ') return false;
+    if (cp437::toUnicode(character) != U' ') return false;
     const Style style = styleOf(attribute);
     return style.background == -1 && !style.reverse;
 }
 
 std::string TerminalFrame::glyph(uint8_t character) const {
     std::string out;
-    wordlist::cp437::appendUtf8(out, wordlist::cp437::toUnicode(character));
+    cp437::appendUtf8(out, cp437::toUnicode(character));
     return out;
 }
 

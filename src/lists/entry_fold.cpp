@@ -1,6 +1,6 @@
 #include "lists/entry_fold.h"
 
-#include "wordlist/cp437.h"
+#include "cp437/cp437.h"
 #include "wordlist/characters.h"
 #include "wordlist/intl/latin_ascii.h"
 
@@ -27,7 +27,7 @@ std::optional<uint8_t> foldCharacter(char32_t character, FoldMode mode) {
     // Printable ASCII is its own CP437 code; spare it the table look-up.
     const std::optional<uint8_t> code = character >= 0x20 && character < 0x7F
                                             ? std::optional<uint8_t>(static_cast<uint8_t>(character))
-                                            : wordlist::cp437::fromUnicode(character);
+                                            : cp437::fromUnicode(character);
     if (!code) return std::nullopt;
     if (mode == FoldMode::exact) {
         if (!wordlist::isAcceptedCharacter(*code)) return std::nullopt;

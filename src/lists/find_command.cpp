@@ -7,7 +7,7 @@
 #include "lists/entry_fold.h"
 #include "lists/find_query.h"
 #include "wordlist/characters.h"
-#include "wordlist/cp437.h"
+#include "cp437/cp437.h"
 #include "wordlist/list_file.h"
 #include "wordlist/pattern.h"
 
@@ -33,7 +33,7 @@ bool parseArgument(const std::string& argument, wordlist::Pattern& pattern, std:
             pattern = std::move(*parsed.pattern);
             return true;
         }
-        problem = wordlist::cp437::toUtf8(parsed.error);
+        problem = cp437::toUtf8(parsed.error);
     }
     err << "gridfill-lists: find: bad pattern '" << argument << "': " << problem << '\n';
     return false;
@@ -59,7 +59,7 @@ bool parseTiles(const std::string& argument, Tiles& tiles, std::ostream& err) {
             }
             std::optional<uint8_t> letter = wordlist::foldTypedLetter(code);
             if (!letter) {
-                problem = wordlist::cp437::toUtf8(std::string(1, ch)) + " is not a letter a word may hold.";
+                problem = cp437::toUtf8(std::string(1, ch)) + " is not a letter a word may hold.";
                 break;
             }
             ++tiles.letters[*letter];
@@ -105,7 +105,7 @@ void appendWord(std::string& out, const std::string& list, uint32_t record, size
         if (code < 0x80) {
             out.push_back(static_cast<char>(code));
         } else {
-            wordlist::cp437::appendUtf8(out, wordlist::cp437::toUnicode(code));
+            cp437::appendUtf8(out, cp437::toUnicode(code));
         }
     }
     out.push_back('\n');

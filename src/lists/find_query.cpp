@@ -6,7 +6,7 @@
 #include "lists/text_line.h"
 #include "wordlist/ascii_fold.h"
 #include "wordlist/characters.h"
-#include "wordlist/cp437.h"
+#include "cp437/cp437.h"
 #include "wordlist/limits.h"
 #include "wordlist/list_file.h"
 
@@ -39,7 +39,7 @@ void appendUtf8Word(std::string& out, const uint8_t* record, size_t length) {
         if (record[k] < 0x80) {
             out.push_back(static_cast<char>(record[k]));
         } else {
-            wordlist::cp437::appendUtf8(out, wordlist::cp437::toUnicode(record[k]));
+            cp437::appendUtf8(out, cp437::toUnicode(record[k]));
         }
     }
 }
@@ -52,10 +52,10 @@ bool argumentToCp437(const std::string& argument, std::string& bytes, std::strin
     bytes.clear();
     for (char32_t c : characters) {
         std::optional<uint8_t> code = c < 0x80 ? std::optional<uint8_t>(static_cast<uint8_t>(c))
-                                               : wordlist::cp437::fromUnicode(c);
+                                               : cp437::fromUnicode(c);
         if (!code) {
             std::string shown;
-            wordlist::cp437::appendUtf8(shown, c);
+            cp437::appendUtf8(shown, c);
             problem = "'" + shown + "' is not a letter a word may hold.";
             return false;
         }
@@ -69,7 +69,7 @@ std::optional<FindQuery> FindQuery::pattern(const std::string& argument, bool as
     if (!argumentToCp437(argument, bytes, problem)) return std::nullopt;
     wordlist::PatternParse parsed = wordlist::parsePattern(ascii ? plainPattern(bytes) : bytes);
     if (!parsed.pattern) {
-        problem = wordlist::cp437::toUtf8(parsed.error);
+        problem = cp437::toUtf8(parsed.error);
         return std::nullopt;
     }
     return FindQuery(std::move(*parsed.pattern), ascii);

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "wordlist/ascii_fold.h"
-#include "wordlist/cp437.h"
+#include "cp437/cp437.h"
 #include "lists/entry_fold.h"
 #include "wordlist/list_file.h"
 
@@ -94,7 +94,7 @@ void exportBytes(std::string_view bytes, size_t length, const std::string& shown
         }
         line.clear();
         for (const char byte : shown) {
-            wordlist::cp437::appendUtf8(line, wordlist::cp437::toUnicode(static_cast<uint8_t>(byte)));
+            cp437::appendUtf8(line, cp437::toUnicode(static_cast<uint8_t>(byte)));
         }
         if (score) {
             line += ';';

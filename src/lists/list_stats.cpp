@@ -3,7 +3,7 @@
 #include <iomanip>
 #include <unordered_set>
 
-#include "wordlist/cp437.h"
+#include "cp437/cp437.h"
 #include "lists/entry_fold.h"
 #include "wordlist/list_file.h"
 
@@ -59,7 +59,7 @@ bool showStats(const std::string& directory, std::ostream& out, std::ostream& er
         }
         if (stats.partialBytes > 0 && whole) {
             out << "  " << wordlist::listFileName(length) << " ends in a partial record of " << stats.partialBytes
-                << " bytes: \"" << wordlist::cp437::toUtf8(file.bytes.substr(stats.words * length))
+                << " bytes: \"" << cp437::toUtf8(file.bytes.substr(stats.words * length))
                 << "\"\n";
         }
         if (stats.bytes > wordlist::kListByteLimit) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/terminal_terminfo.h"
-#include "wordlist/cp437.h"
+#include "cp437/cp437.h"
 
 namespace console {
 namespace {
@@ -177,7 +177,7 @@ Look expectedLook(uint8_t character, uint8_t attribute, int colours) {
     const int foreground = attribute & 0x0F;
     const int background = attribute >> 4;
     Look look;
-    look.glyph = wordlist::cp437::toUnicode(character);
+    look.glyph = cp437::toUnicode(character);
     const bool plainText = colours == 16 ? foreground == 7 && background == 0
                                          : (foreground & 7) == 7 && (background & 7) == 0;
     if (colours == 16) {

@@ -20,7 +20,7 @@
 #include <sstream>
 #include <thread>
 
-#include "wordlist/cp437.h"
+#include "cp437/cp437.h"
 #include "console/capability_keys.h"
 #include "console/key_codes.h"
 

@@ -21,7 +21,7 @@
 #include "wordlist/ascii_fold.h"
 #include "wordlist/characters.h"
 #include "wordlist/collation.h"
-#include "wordlist/cp437.h"
+#include "cp437/cp437.h"
 #include "wordlist/list_lock.h"
 
 namespace fs = std::filesystem;
@@ -174,7 +174,7 @@ const std::map<int, std::string>& plainForms() {
 
 std::string utf8Of(uint8_t code) {
     std::string text;
-    wordlist::cp437::appendUtf8(text, wordlist::cp437::toUnicode(code));
+    cp437::appendUtf8(text, cp437::toUnicode(code));
     return text;
 }
 

@@ -8,7 +8,7 @@
 
 #include "wordlist/ascii_fold.h"
 #include "wordlist/characters.h"
-#include "wordlist/cp437.h"
+#include "cp437/cp437.h"
 #include "wordlist/intl/latin_ascii.h"
 
 namespace wordlist {

@@ -3,7 +3,7 @@
 #include <unicode/ucol.h>
 
 
-#include "wordlist/cp437.h"
+#include "cp437/cp437.h"
 #include "wordlist/limits.h"
 
 namespace wordlist {

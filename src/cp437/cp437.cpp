@@ -1,9 +1,9 @@
-#include "wordlist/cp437.h"
+#include "cp437/cp437.h"
 
 #include <array>
 #include <unordered_map>
 
-namespace wordlist::cp437 {
+namespace cp437 {
 namespace {
 
 constexpr std::array<char32_t, 32> kLow = {
@@ -92,4 +92,4 @@ std::string toUtf8(const std::string& bytes) {
     return out;
 }
 
-}  // namespace wordlist::cp437
+}  // namespace cp437

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace wordlist::cp437 {
+namespace cp437 {
 
 // The Unicode code point drawn for a CP437 code (0 is drawn as a blank).
 char32_t toUnicode(uint8_t code);
@@ -15,4 +15,4 @@ std::optional<uint8_t> fromUnicode(char32_t codePoint);
 std::string toUtf8(const std::string& cp437Bytes);
 void appendUtf8(std::string& out, char32_t codePoint);
 
-}  // namespace wordlist::cp437
+}  // namespace cp437
