@@ -300,9 +300,9 @@ bool reserveSpaceInPlace(int fd, size_t size) {
 // deleted); a file that grows does so in the one write.
 bool writeWhole(int fd, const char* bytes, size_t size) {
     struct stat status {};
-    if (fstat(fd, &status) != 0) return false;
+    if (!reserveSpaceInPlace(fd, size) || fstat(fd, &status) != 0) return false;
     if (status.st_size > static_cast<off_t>(size) && ftruncate(fd, static_cast<off_t>(size)) != 0) return false;
-    if (!reserveSpaceInPlace(fd, size) || !platform::writeAllAt(fd, bytes, size, 0)) return false;
+    if (!platform::writeAllAt(fd, bytes, size, 0)) return false;
     return fsync(fd) == 0;
 }
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <iterator>
 #include <set>
@@ -23,6 +24,7 @@
 #include "platform/dos_error.h"
 #include "wordlist/list_file.h"
 #include "wordlist/side_copy_fixture.h"
+#include "as_other_user.h"
 
 namespace fs = std::filesystem;
 
@@ -468,6 +470,116 @@ TEST_F(SafeSaveTest, ReadingAListFinishesAnInterruptedSaveAndSaysSo) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(wordlist::readListFile(list).bytes, "AAAAA");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+// A save that shrinks a linked list, killed at each of its calls, and the
+// list read as any other program (a backup, GRIDFILL itself) reads it,
+// before anything opens it again: the old list or the new one, except in
+// the one moment between cutting it to its new length and writing the new
+// words, where it holds the first records of the old list (never the new
+// ones followed by the old tail, never a partial record). That moment
+// cannot be closed while the file keeps its inode; its side copy is there
+// and owed, and the next writer makes the list new.
+TEST_F(SafeSaveTest, AShrinkingLinkedSaveKilledAtEachCallLeavesWholeRecords) {
+    if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
+    const std::string oldBytes = "HOUSEMOUSEWORLD";
+    const std::string newBytes = "HOUSEWORLD";
+    const std::string list = path("5LETTER.LST");
+    const std::string linked = path("linked");
+    const std::string newFile = (dir_.parent_path() / (dir_.filename().string() + ".new")).string();
+    writeBytes(newFile, newBytes);
+    const std::string command = kSaveOnce + " " + list + " " + newFile;
+    const auto setUpList = [&] {
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        writeBytes(list, oldBytes);
+        fs::create_hard_link(list, linked);
+    };
+    setUpList();
+    const std::vector<Call> calls = callsOfASave(command, newFile + ".log");
+    fs::remove(newFile + ".log");
+    ASSERT_GT(calls.size(), 5u);
+    std::set<std::string> seen;
+    int cutShort = 0;
+    for (const Call& call : calls) {
+        SCOPED_TRACE(call.name + " #" + std::to_string(call.nth));
+        setUpList();
+        std::system(("ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -e inject=" + call.name +
+                     ":signal=SIGKILL:when=" + std::to_string(call.nth) + " " + command + " 2>/dev/null")
+                        .c_str());
+        const std::string bytes = readBytes(list);
+        seen.insert(bytes);
+        EXPECT_EQ(readBytes(linked), bytes);
+        EXPECT_NE(bytes, newBytes + oldBytes.substr(newBytes.size()));
+        if (bytes != oldBytes && bytes != newBytes) {
+            ++cutShort;
+            EXPECT_EQ(bytes, oldBytes.substr(0, newBytes.size()));
+            const wordlist::InterruptedSave owed = wordlist::inspectInterruptedSave(list);
+            EXPECT_TRUE(owed.found);
+            EXPECT_EQ(owed.owedBytes, newBytes);
+            EXPECT_EQ(readBytes(list), bytes);  // looking wrote nothing
+        }
+        const wordlist::InterruptedSave interrupted = wordlist::finishInterruptedSave(list);
+        EXPECT_TRUE(!interrupted.found || interrupted.finished);
+        const std::string taken = readBytes(list);
+        EXPECT_TRUE(taken == oldBytes || taken == newBytes) << taken;
+        EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"5LETTER.LST", "linked"}));
+    }
+    EXPECT_EQ(cutShort, 1);
+    EXPECT_TRUE(seen.count(oldBytes) && seen.count(newBytes));
+    fs::remove(newFile);
+}
+
+// A linked list in a directory that takes no new file: no side copy can be
+// made, so nothing is written (a kill in the rewrite would leave the list
+// torn for good); the save says so and the list keeps its bytes. Run as
+// another user, since root may write into any directory.
+TEST_F(SafeSaveTest, ALinkedListWithoutRoomForASideCopyIsNotWritten) {
+    const std::optional<std::string> seen = other_user::run([] {
+        std::string pattern = (fs::temp_directory_path() / "safe_save_ro_XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) return std::string("no directory");
+        const fs::path dir = pattern;
+        writeBytes((dir / "5LETTER.LST").string(), "HOUSEMOUSEWORLD");
+        fs::create_hard_link(dir / "5LETTER.LST", dir / "linked");
+        chmod(dir.c_str(), 0555);
+        std::ostringstream s;
+        const std::string list = (dir / "5LETTER.LST").string();
+        s << "blocked " << wordlist::sideCopyBlocked(list) << "; ";
+        for (const std::string bytes : {"HOUSEWORLD", "HOUSEMOUSEWORLDZEBRA"}) {
+            const wordlist::SaveOutcome outcome = save(list, bytes);
+            s << "ok " << outcome.ok() << " noSideCopy " << outcome.noSideCopy << " createError " << outcome.createError
+              << " error " << outcome.error << "; ";
+        }
+        s << readBytes(list) << " " << readBytes((dir / "linked").string()) << " " << namesIn(dir).size();
+        chmod(dir.c_str(), 0755);
+        fs::remove_all(dir);
+        return s.str();
+    });
+    if (!seen) GTEST_SKIP() << "cannot switch to another user";
+    const std::string refused = "ok 0 noSideCopy 1 createError " + std::to_string(platform::kDosAccessDenied) +
+                                " error " + std::to_string(EACCES) + "; ";
+    EXPECT_EQ(*seen, "blocked " + std::to_string(EACCES) + "; " + refused + refused + "HOUSEMOUSEWORLD HOUSEMOUSEWORLD 2");
+}
+
+// A file already under the side copy's name is never replaced by a save:
+// it may be another program's, or a copy left for the user to look at.
+TEST_F(SafeSaveTest, ALinkedSaveNeverReplacesAFileInTheSideCopysPlace) {
+    const std::string list = path("5LETTER.LST");
+    writeBytes(list, "HOUSEMOUSEWORLD");
+    fs::create_hard_link(list, path("linked"));
+    writeBytes(wordlist::sideCopyPath(list), "someone's notes");
+    EXPECT_EQ(wordlist::sideCopyBlocked(list), EEXIST);
+    const wordlist::SaveOutcome outcome = save(list, "HOUSEWORLD");
+    EXPECT_FALSE(outcome.ok());
+    EXPECT_TRUE(outcome.noSideCopy);
+    EXPECT_EQ(outcome.error, EEXIST);
+    EXPECT_EQ(readBytes(list), "HOUSEMOUSEWORLD");
+    EXPECT_EQ(readBytes(wordlist::sideCopyPath(list)), "someone's notes");
+    EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"5LETTER.LST", "linked", ".5LETTER.LST.gridfill-pending"}));
+    fs::remove(wordlist::sideCopyPath(list));
+    EXPECT_EQ(wordlist::sideCopyBlocked(list), 0);
+    EXPECT_TRUE(save(list, "HOUSEWORLD").ok());
+    EXPECT_EQ(readBytes(path("linked")), "HOUSEWORLD");
 }
 
 }  // namespace
