@@ -6,6 +6,7 @@
 #include "console/key_codes.h"
 #include "editor/cursor_moves.h"
 #include "editor/edit_screen.h"
+#include "editor/key_loop.h"
 #include "editor/line_leave.h"
 #include "editor/word_entry.h"
 
@@ -135,8 +136,7 @@ Flow pageDownHandler(Editor& ed) {
     EditorState& st = ed.st;
     if (!leaveRow(ed)) return Flow::abandon;
     if (st.guards.endDuplicateBlanked) {
-        st.guards.retryRow = 26;
-        return Flow::retry;
+        return retryFrom(ed, pageDownHandler);
     }
     st.topOffset += kPageRows * st.wordLength;
     clampLastPage(ed);
@@ -164,8 +164,7 @@ Flow bottomRowHandler(Editor& ed) {
     if (!leaveRow(ed)) return Flow::abandon;
     if (st.guards.endDuplicateBlanked) {
         if (st.keyCode == '2') return Flow::status;
-        st.guards.retryRow = 25;
-        return Flow::retry;
+        return retryFrom(ed, bottomRowHandler);
     }
     st.cursorRow = kPageRows;
     showEndOfListOnPage(ed);
@@ -177,8 +176,7 @@ Flow endOfListHandler(Editor& ed) {
     EditorState& st = ed.st;
     if (!leaveRow(ed)) return Flow::abandon;
     if (st.guards.endDuplicateBlanked) {
-        st.guards.retryRow = 23;
-        return Flow::retry;
+        return retryFrom(ed, endOfListHandler);
     }
     st.cursorRow = st.wordCount < kPageRows ? st.wordCount : kPageRows;
     st.cursorColumn = 1;

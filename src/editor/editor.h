@@ -35,7 +35,7 @@ enum class Flow {
     status,     // the key loop goes on at the status panel
     abandon,    // the line-leave check refused: read the next key
     again,      // dispatch the current keyCode again without reading a key
-    retry,      // run the table again from row `retryRow`
+    retry,      // run the table again from row `retryRow` (see retryFrom)
     closeList,  // back to the list selection
     search,     // the search screen takes over
 };
@@ -70,7 +70,7 @@ struct KeyGuards {
     bool endDuplicateBlanked = false;
     bool rowAccepted = false;  // the result of the key's first line-leave check
     std::string rowWord;       // what that check gathered from the row
-    int retryRow = 0;          // for Flow::retry: the table row to run from (1-based)
+    int retryRow = 0;          // for Flow::retry: the index of the table row to run from
 };
 
 // The word store: reserved at the first load and kept for the run, and how

@@ -22,28 +22,15 @@ namespace editor {
 namespace {
 
 namespace k = console::keys;
-using Handler = Flow (*)(Editor&);
-
-struct DispatchRow {
-    std::vector<uint16_t> keys;
-    Handler handler;
-};
 
 Flow sweepStart(Editor& ed) {
     ed.st.keyCode = k::kSweep;
     return endOfListHandler(ed);
 }
 
-// Ends a handler whose line-leave check blanked a duplicate last word by
-// running the table again from the handler's own row.
-Flow retryFrom(Editor& ed, int row) {
-    ed.st.guards.retryRow = row;
-    return Flow::retry;
-}
-
 Flow searchKey(Editor& ed) {
     if (!leaveRow(ed)) return Flow::abandon;
-    if (ed.st.guards.endDuplicateBlanked) return retryFrom(ed, 2);
+    if (ed.st.guards.endDuplicateBlanked) return retryFrom(ed, searchKey);
     return Flow::search;
 }
 
@@ -79,7 +66,7 @@ Flow escKey(Editor& ed) {
 Flow saveAndQuit(Editor& ed) {
     if (holdSaveOfChangedList(ed) || holdSaveThatCuts(ed)) return Flow::status;
     saveWordList(ed);
-    if (ed.st.guards.endDuplicateBlanked) return retryFrom(ed, 12);
+    if (ed.st.guards.endDuplicateBlanked) return retryFrom(ed, saveAndQuit);
     return Flow::closeList;
 }
 
@@ -91,7 +78,7 @@ Flow saveAndResume(Editor& ed) {
 
 Flow insertKey(Editor& ed) {
     if (!leaveRow(ed)) return Flow::abandon;
-    if (ed.st.guards.endDuplicateBlanked) return retryFrom(ed, 14);
+    if (ed.st.guards.endDuplicateBlanked) return retryFrom(ed, insertKey);
     insertWord(ed);
     return Flow::status;
 }
@@ -137,42 +124,63 @@ Flow startOfList(Editor& ed) {
     return Flow::status;
 }
 
+Flow rightKey(Editor& ed) { return columnMove(ed, 1, PendingAction::moveOnly); }
+Flow tabKey(Editor& ed) { return columnMove(ed, 5, PendingAction::moveOnly); }
+Flow leftKey(Editor& ed) { return columnMove(ed, -1, PendingAction::moveOnly); }
+Flow shiftTabKey(Editor& ed) { return columnMove(ed, -5, PendingAction::moveOnly); }
+Flow backspaceKey(Editor& ed) { return columnMove(ed, -1, PendingAction::deleteLetter); }
+
+}  // namespace
+
 const std::vector<DispatchRow>& dispatchTable() {
+    // The keypad's digits and point are the PC's Shift commands: each row of
+    // one names it by that command.
     static const std::vector<DispatchRow> table = {
-        /* 1 */ {{k::kShiftF10}, sweepStart},
-        /* 2 */ {{k::kF9}, searchKey},
-        /* 3 */ {{k::kRight, k::kSpace}, [](Editor& ed) { return columnMove(ed, 1, PendingAction::moveOnly); }},
-        /* 4 */ {{k::kTab}, [](Editor& ed) { return columnMove(ed, 5, PendingAction::moveOnly); }},
-        /* 5 */ {{k::kLeft}, [](Editor& ed) { return columnMove(ed, -1, PendingAction::moveOnly); }},
-        /* 6 */ {{k::kShiftTab}, [](Editor& ed) { return columnMove(ed, -5, PendingAction::moveOnly); }},
-        /* 7 */ {{k::kEnter}, enterKey},
-        /* 8 */ {{k::kDown}, downHandler},
-        /* 9 */ {{k::kUp, k::kSweep}, upKey},
-        /* 10 */ {{k::kF1}, helpKey},
-        /* 11 */ {{k::kEsc}, escKey},
-        /* 12 */ {{k::kF3}, saveAndQuit},
-        /* 13 */ {{k::kF4}, saveAndResume},
-        /* 14 */ {{'0'}, insertKey},
-        /* 15 */ {{'.'}, shiftDelHandler},
-        /* 16 */ {{k::kBackspace}, [](Editor& ed) { return columnMove(ed, -1, PendingAction::deleteLetter); }},
-        /* 17 */ {{'4'}, farLeft},
-        /* 18 */ {{'6'}, farRight},
-        /* 19 */ {{'8'}, topRow},
-        /* 20 */ {{k::kDel}, deleteKey},
-        /* 21 */ {{k::kHome, '7'}, homeKey},
-        /* 22 */ {{k::kCtrlHome}, startOfList},
-        /* 23 */ {{k::kCtrlEnd}, endOfListHandler},
-        /* 24 */ {{k::kPgUp, '9'}, pageUpHandler},
-        /* 25 */ {{k::kEnd, '1', '2'}, bottomRowHandler},
-        /* 26 */ {{k::kPgDn, '3'}, pageDownHandler},
-        {{k::kShiftF9}, patternKey},
-        {{k::kCtrlN}, nextFittingKey},
-        {{k::kCtrlP}, previousFittingKey},
-        {{k::kAltU, k::kAltBackspace}, undoKey},
-        {{k::kAltE}, redoKey},
+        {{k::kShiftF10}, sweepStart, {"Shift-F10", "S-F10", "Shift+F10", "Shift-F10"}},
+        {{k::kF9}, searchKey, {"F9", nullptr, "F9", "F9"}},
+        {{k::kRight, k::kSpace}, rightKey, {"arrows", nullptr, "arrow keys", "Right"}},
+        {{k::kTab}, tabKey, {"Tab", nullptr, "Tab", "Tab"}},
+        {{k::kLeft}, leftKey, {"arrows", nullptr, "arrow keys", "Left"}},
+        {{k::kShiftTab}, shiftTabKey, {"Shift-Tab", "BTab", "Shift+Tab", "Shift-Tab"}},
+        {{k::kEnter}, enterKey, {"ENTER", nullptr, "Enter", "ENTER"}},
+        {{k::kDown}, downHandler, {"arrows", nullptr, "arrow keys", "Down"}},
+        {{k::kUp, k::kSweep}, upKey, {"arrows", nullptr, "arrow keys", "Up"}},
+        {{k::kF1}, helpKey, {"F1", nullptr, "F1", "F1"}},
+        {{k::kEsc}, escKey, {"ESC", "Escape", "Esc", "ESC"}},
+        {{k::kF3}, saveAndQuit, {"F3", nullptr, "F3", "F3"}},
+        {{k::kF4}, saveAndResume, {"F4", nullptr, "F4", "F4"}},
+        {{'0'}, insertKey, {"Shift-Ins", "S-IC", "Shift+Insert", "Shift-Ins"}},
+        {{'.'}, shiftDelHandler, {"Shift-Del", "S-DC", "Shift+Delete", "Shift-Del"}},
+        {{k::kBackspace}, backspaceKey, {"Backspace", "BSpace", "Backspace", "Backspace"}},
+        {{'4'}, farLeft, {"Shift-Left", "S-Left", "Shift+Left", "Shift-Left"}},
+        {{'6'}, farRight, {"Shift-Right", "S-Right", "Shift+Right", "Shift-Right"}},
+        {{'8'}, topRow, {"Shift-Up", "S-Up", "Shift+Up", "Shift-Up"}},
+        {{k::kDel}, deleteKey, {"Del", "DC", "Delete", "Del"}},
+        {{k::kHome, '7'}, homeKey, {"Home", nullptr, "Home", "Home"}},
+        {{k::kCtrlHome}, startOfList, {"Ctrl-Home", "C-Home", "Ctrl+Home", "Ctrl-Home"}},
+        {{k::kCtrlEnd}, endOfListHandler, {"Ctrl-End", "C-End", "Ctrl+End", "Ctrl-End"}},
+        {{k::kPgUp, '9'}, pageUpHandler, {"PgUp", "PPage", "Page Up", "PgUp"}},
+        // '2' is Shift-Down: the bottom row without going to column 1.
+        {{k::kEnd, '1', '2'}, bottomRowHandler, {"End", nullptr, "End", "End"}},
+        {{k::kPgDn, '3'}, pageDownHandler, {"PgDn", "NPage", "Page Down", "PgDn"}},
+        {{k::kShiftF9}, patternKey, {"Shift-F9", "S-F9", "Shift+F9", "Shift-F9"}},
+        {{k::kCtrlN}, nextFittingKey, {"Ctrl-N", "C-n", "Ctrl+N", "Ctrl-N"}},
+        {{k::kCtrlP}, previousFittingKey, {"Ctrl-P", "C-p", "Ctrl+P", "Ctrl-P"}},
+        {{k::kAltU, k::kAltBackspace}, undoKey, {"Alt-U", "M-u", "Alt+U", "Alt-U"}},
+        {{k::kAltE}, redoKey, {"Alt-E", "M-e", "Alt+E", "Alt-E"}},
     };
     return table;
 }
+
+Flow retryFrom(Editor& ed, Handler own) {
+    const std::vector<DispatchRow>& table = dispatchTable();
+    size_t row = 0;
+    while (row < table.size() && table[row].handler != own) ++row;
+    ed.st.guards.retryRow = static_cast<int>(row);
+    return Flow::retry;
+}
+
+namespace {
 
 // Every key of the table with its row, in table order, in one flat array:
 // the search runs at every key and every step of the sweep.
@@ -193,11 +201,11 @@ const std::vector<KeyOfRow>& keysInTableOrder() {
     return keys;
 }
 
-// Runs the table from row `firstRow` (1-based); a key no row takes goes to
-// the finishing step.
+// Runs the table from row `firstRow` on; a key no row takes goes to the
+// finishing step.
 Flow runTableFrom(Editor& ed, size_t firstRow) {
     for (const KeyOfRow& entry : keysInTableOrder()) {
-        if (entry.key == ed.st.keyCode && entry.row >= firstRow - 1) return dispatchTable()[entry.row].handler(ed);
+        if (entry.key == ed.st.keyCode && entry.row >= firstRow) return dispatchTable()[entry.row].handler(ed);
     }
     return finishKey(ed);
 }
@@ -219,7 +227,7 @@ Flow dispatchKey(Editor& ed) {
     placeCursor(ed);
     st.cursorRow = ed.io.console.row();
     st.cursorColumn = ed.io.console.column();
-    Flow flow = runTableFrom(ed, 1);
+    Flow flow = runTableFrom(ed, 0);
     while (flow == Flow::retry) {
         st.guards.endDuplicateBlanked = false;
         st.guards.wordDeleted = false;
