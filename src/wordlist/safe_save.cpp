@@ -168,6 +168,8 @@ private:
 };
 
 // A temporary file whose lock is free was left by a save that was killed.
+// Only the runner's own: in a directory shared with others, a file of that
+// name may be anybody's.
 void removeStaleTemporaries(const std::string& directory) {
     DIR* dir = opendir(directory.c_str());
     if (dir == nullptr) return;
@@ -178,7 +180,8 @@ void removeStaleTemporaries(const std::string& directory) {
         if (fd < 0) continue;
         struct stat opened {};
         struct stat named {};
-        if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == geteuid() &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named)) {
             unlinkat(dirFd, entry->d_name, 0);
         }

@@ -178,3 +178,39 @@ INSTANTIATE_TEST_SUITE_P(EveryWay, LockPaths, ::testing::Range<size_t>(0, lockPa
                          [](const ::testing::TestParamInfo<size_t>& param) { return lockPaths()[param.param].name; });
 
 }  // namespace
+
+namespace {
+
+// A linked list whose side copy cannot be made (here: a file already has its
+// name) would be rewritten in place without one: import and sort refuse it
+// before writing any list, and say why.
+class LinkedListWithoutSideCopy : public lists_test::ListDirectoryTest {};
+
+TEST_F(LinkedListWithoutSideCopy, ImportAndSortWriteNothing) {
+    writeFile("5LETTER.LST", "WORLDHOUSE");
+    std::filesystem::create_hard_link(path("5LETTER.LST"), path("linked"));
+    writeFile(".5LETTER.LST.gridfill-pending", "someone's notes");
+    const std::string why = "5LETTER.LST: has other hard links, and no side copy can be made beside it (File exists); left unchanged";
+
+    EXPECT_EQ(run({"import", "-"}, "lemon\ncat\n"), lists::kExitFailure);
+    EXPECT_NE(err_.find(why), std::string::npos) << err_;
+    EXPECT_NE(err_.find("no list was written"), std::string::npos) << err_;
+    EXPECT_FALSE(std::filesystem::exists(path("3LETTER.LST")));
+
+    EXPECT_EQ(run({"sort"}), lists::kExitFailure);
+    EXPECT_NE(err_.find(why), std::string::npos) << err_;
+    EXPECT_NE(err_.find("no list was sorted"), std::string::npos) << err_;
+
+    EXPECT_EQ(readFile("5LETTER.LST"), "WORLDHOUSE");
+    EXPECT_EQ(readFile("linked"), "WORLDHOUSE");
+    EXPECT_EQ(readFile(".5LETTER.LST.gridfill-pending"), "someone's notes");
+
+    // Once the name is free, both go through in place.
+    std::filesystem::remove(path(".5LETTER.LST.gridfill-pending"));
+    EXPECT_EQ(run({"sort"}), lists::kExitSuccess) << err_;
+    EXPECT_EQ(readFile("linked"), "HOUSEWORLD");
+    EXPECT_EQ(run({"import", "-"}, "lemon\n"), lists::kExitSuccess) << err_;
+    EXPECT_EQ(readFile("linked"), "HOUSEWORLDLEMON");
+}
+
+}  // namespace

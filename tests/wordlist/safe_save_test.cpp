@@ -582,4 +582,17 @@ TEST_F(SafeSaveTest, ALinkedSaveNeverReplacesAFileInTheSideCopysPlace) {
     EXPECT_EQ(readBytes(path("linked")), "HOUSEWORLD");
 }
 
+// In a directory shared with others, a file named like a killed save's
+// temporary file may be anybody's: a save removes only the runner's own.
+TEST_F(SafeSaveTest, AnotherUsersTemporaryLookalikeIsLeftAlone) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+    const std::string list = path("5LETTER.LST");
+    writeBytes(list, "AAAAA");
+    writeBytes(path(".gridfill-save-Thei12"), "another user's");
+    ASSERT_EQ(chown(path(".gridfill-save-Thei12").c_str(), other_user::kUser, other_user::kGroup), 0);
+    writeBytes(path(".gridfill-save-Mine12"), "left by my killed save");
+    EXPECT_TRUE(save(list, "BBBBB").ok());
+    EXPECT_EQ(namesIn(dir_), (std::set<std::string>{"5LETTER.LST", ".gridfill-save-Thei12"}));
+}
+
 }  // namespace
