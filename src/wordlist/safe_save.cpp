@@ -289,10 +289,8 @@ bool readInto(std::string& into, int fd, size_t size) {
 // write comes.
 bool reserveSpaceInPlace(int fd, size_t size) {
     if (size == 0) return true;
-    int result;
-    do {
-        result = fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
-    } while (result != 0 && errno == EINTR);
+    const int result =
+        platform::retryInterrupted([fd, size] { return fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)); });
     return result == 0 || isUnsupported(errno);
 }
 
