@@ -56,6 +56,11 @@ struct ListFile {
     bool changeTold = false;       // the user was told; the next save goes ahead
     off_t sizeAtLoad = 0;          // the file's size when loaded (or the bytes last saved)
     bool cutTold = false;          // told that the save cuts the list; the next save cuts
+    // A file shorter than one record holds a piece that is no word: the
+    // only record as it was loaded from such a file, never written back
+    // while the record still holds it; "" for any other file.
+    bool openedShort = false;      // so before the blanks the list selection added
+    std::string pieceRecord;
     int saveModeError = 0;         // the last save could not keep the list's mode (errno)
 };
 

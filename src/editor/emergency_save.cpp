@@ -12,6 +12,7 @@
 #include <string>
 
 #include "editor/edit_screen.h"
+#include "editor/word_store.h"
 #include "platform/fd_io.h"
 #include "wordlist/characters.h"
 #include "wordlist/find_word.h"
@@ -159,9 +160,14 @@ bool writeWords(int fd, const Editor& ed) {
     const size_t all = static_cast<size_t>(st.wordCount) * length;
     size_t budget = static_cast<size_t>(plan.wordsAfter) * length;
     const size_t at = static_cast<size_t>(plan.record - 1) * length;
+    static const uint8_t kBlankRecord[32] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                             ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     switch (plan.outcome) {
-        case RowOutcome::asIs: return writeUpTo(fd, store, all, budget);
+        case RowOutcome::asIs:
+            if (onlyRecordIsPiece(st)) return writeUpTo(fd, kBlankRecord, length, budget);
+            return writeUpTo(fd, store, all, budget);
         case RowOutcome::store:
+            if (isPiece(st, plan.word)) return writeUpTo(fd, kBlankRecord, length, budget);
             return writeUpTo(fd, store, at, budget) && writeUpTo(fd, plan.word, length, budget) &&
                    writeUpTo(fd, store + at + length, all - at - length, budget);
         case RowOutcome::drop:

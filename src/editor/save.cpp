@@ -78,7 +78,9 @@ void writeListFile(Editor& ed) {
     {
         // A hangup or kill that arrives now waits until the file is down.
         console::SignalHold hold;
-        outcome = wordlist::replaceFile(path, st.store.block.data(), bytes, options);
+        const std::string blank(st.wordLength, ' ');
+        const uint8_t* words = onlyRecordIsPiece(st) ? reinterpret_cast<const uint8_t*>(blank.data()) : st.store.block.data();
+        outcome = wordlist::replaceFile(path, words, bytes, options);
     }
     st.file.saveModeError = outcome.modeError;
     if (outcome.ok()) {

@@ -82,7 +82,9 @@ void refuseNumber(console::Console& con) {
 bool prepareListFile(Editor& ed, std::string& errorText) {
     const std::string& name = ed.st.file.listFileName;
     struct stat info {};
-    if (::stat(name.c_str(), &info) == 0) {
+    const bool found = ::stat(name.c_str(), &info) == 0;
+    ed.st.file.openedShort = found && S_ISREG(info.st_mode) && info.st_size > 0 && info.st_size < ed.st.wordLength;
+    if (found) {
         if (!S_ISREG(info.st_mode) || info.st_size >= 2) return true;
     } else if (errno != ENOENT) {
         return true;  // the load reports what is wrong with it

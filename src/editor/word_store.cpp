@@ -139,6 +139,11 @@ bool loadWordList(Editor& ed) {
     st.file.changeTold = false;
     st.file.sizeAtLoad = end;
     st.file.cutTold = false;
+    st.file.pieceRecord.clear();
+    if ((end > 0 && end < st.wordLength) || st.file.openedShort) {
+        st.file.pieceRecord.assign(reinterpret_cast<const char*>(st.store.block.data()), st.wordLength);
+    }
+    st.file.openedShort = false;
     if (st.file.openNotice.empty() && wordlist::sideCopyBlocked(st.file.onDiskPath) != 0) st.file.openNotice = kNoSideCopy;
     report(ed, name + " loaded\n\r");
     ::close(fd);

@@ -2,6 +2,7 @@
 // The word store: the open list loaded whole, and the changes of one record
 // at a time that keep the word counts and the undo log in step with it.
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "editor/editor.h"
@@ -23,5 +24,13 @@ inline const uint8_t* recordAt(const EditorState& st, int32_t offset) { return s
 void keepCountsInStep(EditorState& st);
 // How many records of the list hold `word` (wordLength bytes).
 uint32_t recordsHolding(EditorState& st, const uint8_t* word);
+// Whether the list's only record still holds the piece of a file shorter
+// than one record: a save writes a blank record in its place. No memory is
+// taken, so the emergency save may ask too.
+inline bool isPiece(const EditorState& st, const uint8_t* record) {
+    return st.wordCount == 1 && st.file.pieceRecord.size() == st.wordLength &&
+           std::memcmp(record, st.file.pieceRecord.data(), st.wordLength) == 0;
+}
+inline bool onlyRecordIsPiece(const EditorState& st) { return isPiece(st, st.store.block.data()); }
 
 }  // namespace editor
