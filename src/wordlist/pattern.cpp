@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "wordlist/ascii_fold.h"
 #include "wordlist/characters.h"
@@ -95,17 +96,26 @@ std::optional<std::string> parseSetMembers(std::string_view text, size_t begin, 
 // digit, 0 while it has none (0 is no letter a word may hold).
 struct Bindings {
     std::array<uint8_t, 10> letter{};
+    ByteSet used;  // the letters bound to some variable
 
     // Binds or checks `variable` at `b`; false when the word breaks a rule.
     bool take(uint8_t variable, uint8_t b, bool& bound) {
         bound = false;
         if (letter[variable] != 0) return letter[variable] == b;
-        for (const uint8_t other : letter) {
-            if (other == b) return false;
-        }
+        if (used.has(b)) return false;
         letter[variable] = b;
+        used.add(b);
         bound = true;
         return true;
+    }
+    // Unbinds the variables whose bits are set in `variables`.
+    void release(uint32_t variables) {
+        for (; variables != 0; variables &= variables - 1) {
+            const auto variable = static_cast<uint8_t>(std::countr_zero(variables));
+            const uint8_t b = letter[variable];
+            used.bits[b >> 6] &= ~(uint64_t{1} << (b & 63));
+            letter[variable] = 0;
+        }
     }
 };
 
@@ -222,37 +232,72 @@ bool Pattern::variablesHold(const uint8_t* word, int length) const {
 
 namespace {
 
-// Element by element from elements[e] and word[w]; a star tries each run in
-// turn, and a variable is bound for the rest of the try.
-bool fitsFrom(const std::vector<PatternElement>& elements, size_t e, const uint8_t* word, int w, int length,
-              Bindings& bindings) {
-    for (; e < elements.size(); ++e, ++w) {
-        const PatternElement& element = elements[e];
-        if (element.star) {
-            for (int run = 0; w + run <= length; ++run) {
-                if (run > 0 && !isAcceptedCharacter(word[w + run - 1])) return false;
-                if (fitsFrom(elements, e + 1, word, w + run, length, bindings)) return true;
-            }
-            return false;
-        }
-        if (w == length || !element.letters.has(word[w])) return false;
-        if (element.variable == 0) continue;
-        bool bound = false;
-        if (!bindings.take(element.variable, word[w], bound)) return false;
-        if (!bound) continue;
-        const bool rest = fitsFrom(elements, e + 1, word, w + 1, length, bindings);
-        if (!rest) bindings.letter[element.variable] = 0;
-        return rest;
+// The pattern as segments of letters between stars. The segment that starts
+// at elements[e] is placed at word[w] exactly, or (after a star, `floating`)
+// at each place from w on in turn, its variables bound for the rest of the
+// try. Every byte of the word is a letter here, so a star takes any run.
+bool placeSegment(const std::vector<PatternElement>& elements, size_t e, int w, bool floating, const uint8_t* word,
+                  int length, Bindings& bindings) {
+    size_t end = e;
+    while (end < elements.size() && !elements[end].star) ++end;
+    const int letters = static_cast<int>(end - e);
+    int after = 0;  // the letters the segments after this one need
+    for (size_t k = end; k < elements.size(); ++k) after += elements[k].star ? 0 : 1;
+    const bool tail = end == elements.size();  // no star after: it ends the word
+    int first = w;
+    int last = floating ? length - letters - after : w;
+    if (tail) {
+        first = floating ? std::max(w, length - letters) : w;
+        last = length - letters;
+        if (!floating && w != last) return false;
     }
-    return w == length;
+    // Within the segment, a variable's later places must repeat its first:
+    // checked before any binding, since most places fail there.
+    std::array<int8_t, kMaxWordLength> sameAs{};
+    for (int k = 0; k < letters; ++k) {
+        sameAs[k] = -1;
+        const uint8_t variable = elements[e + k].variable;
+        for (int j = 0; j < k && variable != 0; ++j) {
+            if (elements[e + j].variable == variable) {
+                sameAs[k] = static_cast<int8_t>(j);
+                break;
+            }
+        }
+    }
+    for (int at = first; at <= last; ++at) {
+        bool fits = true;
+        for (int k = 0; k < letters && fits; ++k) {
+            fits = elements[e + k].letters.has(word[at + k]) && (sameAs[k] < 0 || word[at + k] == word[at + sameAs[k]]);
+        }
+        if (!fits) continue;
+        uint32_t boundHere = 0;
+        for (int k = 0; k < letters && fits; ++k) {
+            const uint8_t variable = elements[e + k].variable;
+            bool bound = false;
+            if (variable != 0) fits = bindings.take(variable, word[at + k], bound);
+            if (bound) boundHere |= 1u << variable;
+        }
+        // A star that ends the pattern takes whatever is left.
+        if (fits && (tail || end + 1 == elements.size() ||
+                     placeSegment(elements, end + 1, at + letters, true, word, length, bindings))) {
+            return true;
+        }
+        bindings.release(boundHere);
+    }
+    return false;
 }
 
 }  // namespace
 
 bool Pattern::fits(const uint8_t* word, int length) const {
     if (variableCount > 0) {
+        // Only letters can fit, stars included.
+        for (int w = 0; w < length; ++w) {
+            if (!isAcceptedCharacter(word[w])) return false;
+        }
         Bindings bindings;
-        return fitsFrom(elements, 0, word, 0, length, bindings);
+        if (elements.front().star) return elements.size() == 1 || placeSegment(elements, 1, 0, true, word, length, bindings);
+        return placeSegment(elements, 0, 0, false, word, length, bindings);
     }
     // Left to right; at a mismatch after a star, the star takes one letter
     // more and the rest is tried again from there.
