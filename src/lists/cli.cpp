@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -14,6 +17,9 @@
 #include "lists/find_command.h"
 #include "lists/list_export.h"
 #include "lists/list_import.h"
+#include "lists/list_remove.h"
+#include "lists/pattern_argument.h"
+#include "lists/word_filter.h"
 #include "lists/list_sort.h"
 #include "lists/score_book.h"
 #include "lists/list_stats.h"
@@ -69,19 +75,33 @@ const std::vector<OptionSection>& optionSections() {
            "such form are left out"},
           {"--skip-proper", OptionKind::flag, "--skip-proper", "leave out names (a capital, then lower case: Aaron)"},
           {"--skip-possessive", OptionKind::flag, "--skip-possessive", "leave out entries ending in 's"},
-          {"--lengths", OptionKind::text, "--lengths A-B", "only words of A to B letters (or N: only N)"}}},
+          {"--lengths", OptionKind::text, "--lengths A-B", "only words of A to B letters (or N: only N)"},
+          {"--replace", OptionKind::flag, "--replace",
+           "the lists of the lengths the input reaches hold what\n"
+           "this import chooses, and nothing they held before"},
+          {"--exclude", OptionKind::text, "--exclude FILE", "never add the words or patterns of FILE (repeatable)"},
+          {"--overlay", OptionKind::text, "--overlay FILE",
+           "its scores replace the other inputs' for its words,\n"
+           "up or down; its words are imported too (repeatable)"},
+          {"--scale", OptionKind::text, "--scale FILE:MAX", "FILE scores 0 to MAX: bring them to 0-100 (repeatable)"},
+          {"--rejects", OptionKind::text, "--rejects FILE", "write each line left out, with its reason, to FILE"}}},
+        {"Score options (export, sort, stats, find):",
+         {"export", "sort", "stats", "find"},
+         {{"--scores-from", OptionKind::text, "--scores-from FILE",
+           "each word with the highest score of the entries of\n"
+           "FILE that fold to it (may be given more than once)"},
+          {"--overlay", OptionKind::text, "--overlay FILE",
+           "scores that replace those of --scores-from for the\n"
+           "same word, up or down; a later overlay wins"},
+          {"--scale", OptionKind::text, "--scale FILE:MAX", "FILE scores 0 to MAX: bring them to 0-100"}}},
         {"Export options:",
          {"export"},
          {{"--scores", OptionKind::number, "--scores N", "each word with the score N"},
-          {"--scores-from", OptionKind::text, "--scores-from FILE",
-           "each word with the highest score of the entries of\n"
-           "FILE that fold to it (may be given more than once)",
-           {"sort"}},
-          {"--only-scored", OptionKind::flag, "--only-scored", "with --scores-from, leave out the words without one"},
+          {"--only-scored", OptionKind::flag, "--only-scored", "with scores, leave out the words without one"},
           {"--ascii", OptionKind::flag, "--ascii", "each word in plain A-Z, each plain form once"}}},
         {"Sort options:",
          {"sort"},
-         {{"--by", OptionKind::text, "--by alpha|score", "the order (default: alpha); score needs --scores-from"}}},
+         {{"--by", OptionKind::text, "--by alpha|score", "the order (default: alpha); score needs scores"}}},
         {"Find options:",
          {"find"},
          {{"--count", OptionKind::flag, "--count", "how many words fit each PATTERN, not the words"},
@@ -93,7 +113,14 @@ const std::vector<OptionSection>& optionSections() {
            "given more than once)"},
           {"--ascii", OptionKind::flag, "--ascii",
            "PATTERN and EXPR fit the words' plain A-Z forms\n"
-           "(ecrit fits ÉCRIT)"}}},
+           "(ecrit fits ÉCRIT)"},
+          {"--min-score", OptionKind::number, "--min-score N", "with scores: only the words scored N or more"},
+          {"--by", OptionKind::text, "--by list|score",
+           "the order: by list (default) or best score first\n"
+           "(with scores, each word is printed as WORD;SCORE)"}}},
+        {"Remove options:",
+         {"remove"},
+         {{"--from", OptionKind::text, "--from FILE", "the words and patterns of FILE (repeatable)"}}},
         {"Every command:",
          {},
          {{"--dir", OptionKind::text, "--dir DIR", "the directory of the lists (default: the current one)"},
@@ -178,18 +205,6 @@ bool openInputs(const std::vector<std::string>& names, int standardInput, std::v
     return true;
 }
 
-bool feedInputs(std::vector<TextInput>& inputs, LineSink& sink, const char* consequence, std::ostream& err) {
-    std::vector<char> buffer(65536);
-    std::string problem;
-    for (TextInput& input : inputs) {
-        if (!input.feed(sink, buffer, problem)) {
-            err << "gridfill-lists: " << problem << consequence << '\n';
-            return false;
-        }
-    }
-    return true;
-}
-
 // "3-15" or "7".
 std::optional<std::pair<size_t, size_t>> parseLengthRange(const std::string& text) {
     const size_t dash = text.find('-');
@@ -199,10 +214,90 @@ std::optional<std::pair<size_t, size_t>> parseLengthRange(const std::string& tex
     return std::make_pair(*from, *to);
 }
 
-bool loadScores(const Invocation& call, int standardInput, ScoreBook& book, std::ostream& err) {
+// --scale FILE:MAX, each FILE with the top of its scale.
+bool parseScales(const Invocation& call, const std::vector<std::string>& inputs,
+                 std::map<std::string, long long>& scales, std::ostream& err) {
+    for (const std::string& given : call.all("--scale")) {
+        const size_t colon = given.rfind(':');
+        const std::string file = colon == std::string::npos ? std::string() : given.substr(0, colon);
+        const std::optional<long long> max =
+            colon == std::string::npos ? std::nullopt : parseScore(given.substr(colon + 1));
+        if (file.empty() || !max || *max <= 0 || given.find_first_of(" \t", colon) != std::string::npos) {
+            usageFailure("option --scale needs FILE:MAX, MAX a whole number above 0, not '" + shownArgument(given) + "'",
+                         err);
+            return false;
+        }
+        if (std::find(inputs.begin(), inputs.end(), file) == inputs.end()) {
+            usageFailure("--scale names '" + shownArgument(file) + "', which this command does not read", err);
+            return false;
+        }
+        scales[file] = *max;
+    }
+    return true;
+}
+
+// The score files of export, sort, find and stats: --scores-from, then the
+// overlays, whose scores replace the others'.
+struct ScoreFiles {
+    std::vector<std::string> plain;
+    std::vector<std::string> overlays;
+    std::map<std::string, long long> scales;
+    bool any() const { return !plain.empty() || !overlays.empty(); }
+};
+
+bool scoreFilesOf(const Invocation& call, ScoreFiles& files, std::ostream& err) {
+    files.plain = call.all("--scores-from");
+    files.overlays = call.all("--overlay");
+    std::vector<std::string> inputs = files.plain;
+    inputs.insert(inputs.end(), files.overlays.begin(), files.overlays.end());
+    return parseScales(call, inputs, files.scales, err);
+}
+
+ScoreSource sourceOf(const std::string& name, bool overlay, const std::map<std::string, long long>& scales) {
+    ScoreSource source;
+    source.overlay = overlay;
+    if (const auto it = scales.find(name); it != scales.end()) source.scaleMax = it->second;
+    return source;
+}
+
+// Reads the score files into the book; the book must know the listed words by then.
+bool loadScores(const ScoreFiles& files, int standardInput, ScoreBook& book, std::ostream& err) {
+    std::vector<std::string> names = files.plain;
+    names.insert(names.end(), files.overlays.begin(), files.overlays.end());
     std::vector<TextInput> inputs;
-    return openInputs(call.all("--scores-from"), standardInput, inputs, err) &&
-           feedInputs(inputs, book, "", err);
+    if (!openInputs(names, standardInput, inputs, err)) return false;
+    std::vector<char> buffer(65536);
+    std::string problem;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        book.beginSource(sourceOf(names[i], i >= files.plain.size(), files.scales));
+        if (!inputs[i].feed(book, buffer, problem)) {
+            err << "gridfill-lists: " << problem << '\n';
+            return false;
+        }
+    }
+    return true;
+}
+
+// --exclude and remove --from: files of words and patterns.
+bool readWordFiles(const std::vector<std::string>& names, int standardInput, WordFilter& words, std::ostream& err) {
+    std::vector<TextInput> inputs;
+    if (!openInputs(names, standardInput, inputs, err)) return false;
+    std::vector<char> buffer(65536);
+    std::string problem;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        words.beginFile(names[i]);
+        if (!inputs[i].feed(words, buffer, problem)) {
+            err << "gridfill-lists: " << problem << '\n';
+            return false;
+        }
+    }
+    return true;
+}
+
+// Bad patterns in word files are usage errors, as a bad PATTERN is.
+bool wordFilesUsable(const WordFilter& words, std::ostream& err) {
+    for (const std::string& problem : words.problems()) err << "gridfill-lists: " << problem << '\n';
+    return words.problems().empty();
 }
 
 int runImport(const Invocation& call, CommandIo& io) {
@@ -214,6 +309,7 @@ int runImport(const Invocation& call, CommandIo& io) {
     if (call.has("--exact")) options.fold = FoldMode::exact;
     if (call.has("--ascii")) options.fold = FoldMode::ascii;
     options.best = call.has("--best");
+    options.replace = call.has("--replace");
     options.skipProper = call.has("--skip-proper");
     options.skipPossessive = call.has("--skip-possessive");
     if (call.has("--lengths")) {
@@ -225,17 +321,78 @@ int runImport(const Invocation& call, CommandIo& io) {
         }
         std::tie(options.shortest, options.longest) = *range;
     }
+    const std::vector<std::string> overlays = call.all("--overlay");
+    std::vector<std::string> scoredInputs = call.operands;
+    scoredInputs.insert(scoredInputs.end(), overlays.begin(), overlays.end());
+    std::map<std::string, long long> scales;
+    if (!parseScales(call, scoredInputs, scales, io.err)) return kExitUsage;
+    options.scoresAdjusted = !overlays.empty() || !scales.empty();
+
+    WordFilter excluded(options.fold);
+    if (call.has("--exclude")) {
+        if (!readWordFiles(call.all("--exclude"), io.standardInput, excluded, io.err)) return kExitFailure;
+        if (!wordFilesUsable(excluded, io.err)) return kExitUsage;
+        options.exclude = &excluded;
+    }
+    // Overlays first: their scores replace the other inputs' for the same word.
+    std::vector<std::string> names = overlays;
+    names.insert(names.end(), call.operands.begin(), call.operands.end());
     std::vector<TextInput> inputs;
-    if (!openInputs(call.operands, io.standardInput, inputs, io.err)) return kExitFailure;
+    if (!openInputs(names, io.standardInput, inputs, io.err)) return kExitFailure;
+    std::ofstream rejects;
+    if (call.has("--rejects")) {
+        const std::string name = call.last("--rejects");
+        rejects.open(name, std::ios::binary | std::ios::trunc);
+        if (!rejects) {
+            io.err << "gridfill-lists: " << shownArgument(name) << ": " << wordlist::describeError(errno) << '\n';
+            return kExitFailure;
+        }
+        options.rejects = &rejects;
+    }
     ListImport import(options);
     // A read error part way leaves every list as it was.
-    if (!feedInputs(inputs, import, "; no list was written", io.err)) {
-        import.tellNotices(io.err);
-        return kExitFailure;
+    std::vector<char> buffer(65536);
+    std::string problem;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        import.beginInput(names[i] == "-" ? "standard input" : names[i], sourceOf(names[i], i < overlays.size(), scales));
+        if (!inputs[i].feed(import, buffer, problem)) {
+            io.err << "gridfill-lists: " << problem << "; no list was written\n";
+            import.tellNotices(io.err);
+            return kExitFailure;
+        }
     }
     const bool saved = import.save(io.err);
     writeImportReport(import.tally(), options, io.out);
+    if (options.rejects != nullptr) {
+        rejects.close();
+        if (!rejects) {
+            io.err << "gridfill-lists: " << shownArgument(call.last("--rejects")) << ": write error\n";
+            return kExitFailure;
+        }
+    }
     return saved ? kExitSuccess : kExitFailure;
+}
+
+int runRemove(const Invocation& call, CommandIo& io) {
+    if (call.operands.empty() && !call.has("--from")) {
+        return usageFailure("remove needs a PATTERN or --from FILE", io.err);
+    }
+    WordFilter words;
+    for (const std::string& operand : call.operands) {
+        std::string problem;
+        if (!words.addPattern(operand, problem)) {
+            io.err << "gridfill-lists: remove: bad pattern '" << shownArgument(operand) << "': " << problem << '\n';
+            return kExitUsage;
+        }
+    }
+    if (call.has("--from")) {
+        if (!readWordFiles(call.all("--from"), io.standardInput, words, io.err)) return kExitFailure;
+        if (!wordFilesUsable(words, io.err)) return kExitUsage;
+    }
+    RemoveOptions options;
+    options.directory = call.directory;
+    options.words = &words;
+    return removeWords(options, io.out, io.err) ? kExitSuccess : kExitFailure;
 }
 
 bool parseLengths(const Invocation& call, std::vector<size_t>& lengths, std::ostream& err) {
@@ -256,14 +413,16 @@ int runExport(const Invocation& call, CommandIo& io) {
     options.score = call.number("--scores");
     options.onlyScored = call.has("--only-scored");
     options.ascii = call.has("--ascii");
-    if (options.onlyScored && !call.has("--scores-from")) {
+    ScoreFiles files;
+    if (!scoreFilesOf(call, files, io.err)) return kExitUsage;
+    if (options.onlyScored && !files.any()) {
         return usageFailure("--only-scored goes with --scores-from", io.err);
     }
     if (!parseLengths(call, options.lengths, io.err)) return kExitUsage;
     ScoreBook book;
-    if (call.has("--scores-from")) {
-        if (!loadScores(call, io.standardInput, book, io.err)) return kExitFailure;
+    if (files.any()) {
         options.scores = &book;
+        options.loadScores = [&] { return loadScores(files, io.standardInput, book, io.err); };
     }
     return exportLists(options, io.out, io.err) ? kExitSuccess : kExitFailure;
 }
@@ -287,6 +446,24 @@ int runFindCommand(const Invocation& call, CommandIo& io) {
     if (!options.anagram && options.patterns.empty() && options.regexes.empty()) {
         return usageFailure("find needs a PATTERN or --regex EXPR", io.err);
     }
+    ScoreFiles files;
+    if (!scoreFilesOf(call, files, io.err)) return kExitUsage;
+    options.minScore = call.number("--min-score");
+    const std::string by = call.has("--by") ? call.last("--by") : "list";
+    if (by != "list" && by != "score") {
+        return usageFailure("option --by takes list or score, not '" + shownArgument(by) + "'", io.err);
+    }
+    options.byScore = by == "score";
+    if ((options.byScore || options.minScore) && !files.any()) {
+        return usageFailure(std::string(options.byScore ? "--by score" : "--min-score") +
+                                " needs --scores-from FILE or --overlay FILE",
+                            io.err);
+    }
+    ScoreBook book;
+    if (files.any()) {
+        options.scores = &book;
+        options.loadScores = [&] { return loadScores(files, io.standardInput, book, io.err); };
+    }
     return runFind(options, io.out, io.err);
 }
 
@@ -297,20 +474,31 @@ int runSort(const Invocation& call, CommandIo& io) {
     if (by != "alpha" && by != "score") {
         return usageFailure("option --by takes alpha or score, not '" + shownArgument(by) + "'", io.err);
     }
-    if (by == "score" && !call.has("--scores-from")) return usageFailure("--by score needs --scores-from FILE", io.err);
-    if (by == "alpha" && call.has("--scores-from")) return usageFailure("--scores-from goes with --by score", io.err);
+    ScoreFiles files;
+    if (!scoreFilesOf(call, files, io.err)) return kExitUsage;
+    if (by == "score" && !files.any()) return usageFailure("--by score needs --scores-from FILE", io.err);
+    if (by == "alpha" && files.any()) return usageFailure("--scores-from goes with --by score", io.err);
     if (!parseLengths(call, options.lengths, io.err)) return kExitUsage;
     ScoreBook book;
     if (by == "score") {
-        if (!loadScores(call, io.standardInput, book, io.err)) return kExitFailure;
         options.scores = &book;
+        options.loadScores = [&] { return loadScores(files, io.standardInput, book, io.err); };
     }
     return sortLists(options, io.out, io.err) ? kExitSuccess : kExitFailure;
 }
 
 int runStats(const Invocation& call, CommandIo& io) {
     if (!call.operands.empty()) return usageFailure("stats takes no operands", io.err);
-    return showStats(call.directory, io.out, io.err) ? kExitSuccess : kExitFailure;
+    StatsOptions options;
+    options.directory = call.directory;
+    ScoreFiles files;
+    if (!scoreFilesOf(call, files, io.err)) return kExitUsage;
+    ScoreBook book;
+    if (files.any()) {
+        options.scores = &book;
+        options.loadScores = [&] { return loadScores(files, io.standardInput, book, io.err); };
+    }
+    return showStats(options, io.out, io.err) ? kExitSuccess : kExitFailure;
 }
 
 // Every command, in the order --help shows them.
@@ -319,9 +507,10 @@ const std::vector<Command>& commands() {
         {"import",
          {{"import [--dir DIR] [IMPORT OPTION]... FILE...",
            "Add the words of UTF-8 text lists (one entry a line, an optional score\n"
-           "after ';', tab or ',') to NLETTER.LST by length, folded to upper case;\n"
-           "spaces, hyphens, apostrophes and periods are left out. FILE - reads\n"
-           "standard input. Words a list already holds are not added again."}},
+           "after ';', tab or ',', a note after it ignored) to NLETTER.LST by length,\n"
+           "folded to upper case; spaces, hyphens, apostrophes and periods are left\n"
+           "out. FILE - reads standard input; a pipe or FIFO may be named too.\n"
+           "Words a list already holds are not added again."}},
          runImport},
         {"export",
          {{"export [--dir DIR] [EXPORT OPTION]... [LENGTH...]",
@@ -329,22 +518,29 @@ const std::vector<Command>& commands() {
            "as UTF-8, one a line; with a score as WORD;N."}},
          runExport},
         {"sort",
-         {{"sort [--dir DIR] [--by alpha|score] [--scores-from FILE]... [LENGTH...]",
+         {{"sort [--dir DIR] [--by alpha|score] [SCORE OPTION]... [LENGTH...]",
            "Sort lists in place, in dictionary order (letters first, accents only to\n"
            "break ties: ETE, ÉTÉ, ETES) or best score first. Duplicates stay."}},
          runSort},
         {"stats",
-         {{"stats [--dir DIR]", "Per list: words, bytes, duplicates, incomplete records, partial record."}},
+         {{"stats [--dir DIR] [SCORE OPTION]...",
+           "Per list: words, bytes, duplicates, incomplete records, partial record;\n"
+           "with scores, the words per score band (below 30, 30-49, 50 and up)."}},
          runStats},
         {"find",
-         {{"find [--dir DIR] [--count] [--ascii] [--regex EXPR]... [PATTERN]...",
+         {{"find [--dir DIR] [FIND OPTION]... [--regex EXPR]... [PATTERN]...",
            "The words of the lists that fit a PATTERN or a regular expression EXPR,\n"
            "UTF-8, one a line, shorter lists first; --count prints how many fit each\n"
            "instead."},
-          {"find [--dir DIR] [--count] --anagram LETTERS [--pattern PATTERN]",
+          {"find [--dir DIR] [FIND OPTION]... --anagram LETTERS [--pattern PATTERN]",
            "The words that use exactly these letters (? a blank tile for any one\n"
            "letter), and fit PATTERN as well when given."}},
          runFindCommand},
+        {"remove",
+         {{"remove [--dir DIR] [--from FILE]... [PATTERN]...",
+           "Take out of the lists every word that fits a PATTERN or is given in a\n"
+           "FILE (one word or pattern a line)."}},
+         runRemove},
     };
     return table;
 }
@@ -392,8 +588,9 @@ const std::string& helpText() {
         }
         help +=
             "\n"
-            "Exit status: 0 success, 1 failure, 2 wrong usage. find, as grep: 0 a word\n"
-            "fits, 1 none does, 2 wrong usage, a bad pattern or a list that cannot be read.\n"
+            "Exit status: 0 success, 1 failure, 2 wrong usage or a bad pattern. find, as\n"
+            "grep: 0 a word fits, 1 none does, 2 wrong usage, a bad pattern, a missing\n"
+            "directory, a directory without lists, or a list or file that cannot be read.\n"
             "Full documentation: man gridfill-lists\n";
         return help;
     }();
@@ -516,9 +713,11 @@ std::optional<Invocation> parseArguments(const Command& command, const std::vect
     return call;
 }
 
-bool isDirectory(const std::string& path) {
+// Why `path` is no directory of lists, or "" when it is one.
+std::string directoryProblem(const std::string& path) {
     struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? "no such directory" : wordlist::describeError(errno);
+    return S_ISDIR(st.st_mode) ? "" : "not a directory";
 }
 
 }  // namespace
@@ -565,9 +764,10 @@ int runCli(const std::vector<std::string>& arguments, int standardInput, std::os
         out << kVersion;
         return kExitSuccess;
     }
-    if (!isDirectory(call->directory)) {
-        err << "gridfill-lists: " << shownArgument(call->directory) << ": no such directory\n";
-        return kExitFailure;
+    if (const std::string unusable = directoryProblem(call->directory); !unusable.empty()) {
+        err << "gridfill-lists: " << shownArgument(call->directory) << ": " << unusable << '\n';
+        // find answers as grep does for what it cannot read.
+        return command->run == runFindCommand ? kExitUsage : kExitFailure;
     }
     CommandIo io{standardInput, out, err};
     return command->run(*call, io);

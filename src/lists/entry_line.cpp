@@ -43,4 +43,12 @@ std::optional<long long> parseScore(std::string_view text) {
     return value;
 }
 
+std::optional<long long> parseEntryScore(const EntryLine& entry) {
+    if (!entry.hasScore) return std::nullopt;
+    std::string_view field = entry.score;
+    size_t end = 0;
+    while (end < field.size() && field[end] != ';' && field[end] != '\t' && field[end] != ',') ++end;
+    return parseScore(field.substr(0, end));
+}
+
 }  // namespace lists

@@ -6,6 +6,8 @@
 #include "lists/cli.h"
 #include "lists/entry_fold.h"
 #include "lists/find_query.h"
+#include "lists/list_export.h"
+#include "lists/pattern_argument.h"
 #include "wordlist/characters.h"
 #include "cp437/cp437.h"
 #include "wordlist/list_file.h"
@@ -35,7 +37,7 @@ bool parseArgument(const std::string& argument, wordlist::Pattern& pattern, std:
         }
         problem = cp437::toUtf8(parsed.error);
     }
-    err << "gridfill-lists: find: bad pattern '" << argument << "': " << problem << '\n';
+    err << "gridfill-lists: find: bad pattern '" << shownArgument(argument) << "': " << problem << '\n';
     return false;
 }
 
@@ -69,7 +71,7 @@ bool parseTiles(const std::string& argument, Tiles& tiles, std::ostream& err) {
         }
         if (problem.empty()) return true;
     }
-    err << "gridfill-lists: find: bad letters '" << argument << "': " << problem << '\n';
+    err << "gridfill-lists: find: bad letters '" << shownArgument(argument) << "': " << problem << '\n';
     return false;
 }
 
@@ -108,29 +110,91 @@ void appendWord(std::string& out, const std::string& list, uint32_t record, size
             cp437::appendUtf8(out, cp437::toUnicode(code));
         }
     }
-    out.push_back('\n');
 }
+
+// One word that fits: its list, its record (from 1) and its score.
+struct Hit {
+    size_t length;
+    uint32_t record;
+    std::optional<long long> score;
+};
 
 struct ListsSearch {
     const FindOptions& options;
     std::ostream& err;
     bool readFailed = false;
+    std::array<std::optional<wordlist::ListFile>, wordlist::kMaxWordLength + 1> files{};
 
     // The list of `length`, or nothing when it is missing or cannot be read.
-    std::optional<wordlist::ListFile> read(size_t length) {
+    const wordlist::ListFile* read(size_t length) {
+        if (files[length]) return &*files[length];
         // Only reads: an interrupted save is left to the next writer.
         wordlist::ListFile file = wordlist::readList(wordlist::listPath(options.directory, length), wordlist::TakeUp::leave);
         if (!file.notice.empty()) err << "gridfill-lists: " << file.notice << '\n';
-        if (!file.exists) return std::nullopt;
+        if (!file.exists) return nullptr;
+        const std::string shown = wordlist::displayPath(options.directory, length);
         if (!file.readable()) {
-            err << "gridfill-lists: " << wordlist::displayPath(options.directory, length) << ": "
-                << wordlist::describeListProblem(file) << '\n';
+            err << "gridfill-lists: " << shown << ": " << wordlist::describeListProblem(file) << '\n';
             readFailed = true;
-            return std::nullopt;
+            return nullptr;
         }
-        return file;
+        if (file.size > file.bytes.size()) {
+            // As much as the editor loads, in whole records, as export does.
+            file.bytes.resize(file.bytes.size() / length * length);
+            err << "gridfill-lists: " << shown << ": " << file.size << " bytes; only the first "
+                << file.bytes.size() / length << " words are searched, as many as the editor loads\n";
+        }
+        files[length] = std::move(file);
+        return &*files[length];
+    }
+
+    std::string_view record(size_t length, uint32_t number) const {
+        return std::string_view(files[length]->bytes).substr((number - 1) * length, length);
+    }
+
+    // With scores: the book learns the words read, then reads its files.
+    bool loadScores() {
+        if (options.scores == nullptr) return true;
+        for (size_t length = wordlist::kMinWordLength; length <= wordlist::kMaxWordLength; ++length) {
+            if (files[length]) options.scores->wantRecords(files[length]->bytes, length);
+        }
+        return !options.loadScores || options.loadScores();
+    }
+
+    std::optional<long long> scoreOf(size_t length, uint32_t number) const {
+        if (options.scores == nullptr) return std::nullopt;
+        return options.scores->scoreOf(record(length, number));
+    }
+    // --min-score: only words scored that much; an unscored word is left out.
+    bool kept(const std::optional<long long>& score) const {
+        return !options.minScore || (score && *score >= *options.minScore);
+    }
+
+    // Best first, unscored last; equal scores keep their order (shorter lists first, file order).
+    void write(std::vector<Hit>& hits, std::ostream& out) const {
+        if (options.byScore) {
+            std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+                if (a.score.has_value() != b.score.has_value()) return a.score.has_value();
+                return a.score && *a.score > *b.score;
+            });
+        }
+        std::string words;
+        for (const Hit& hit : hits) {
+            appendWord(words, files[hit.length]->bytes, hit.record, hit.length);
+            if (hit.score) words += ';' + std::to_string(*hit.score);
+            words += '\n';
+        }
+        out << words;
     }
 };
+
+// A directory without a single list is named, as grep names what it cannot read.
+bool holdsLists(const FindOptions& options, std::ostream& err) {
+    if (!presentLengths(options.directory).empty()) return true;
+    err << "gridfill-lists: find: no lists (2LETTER.LST to 30LETTER.LST) in " << shownArgument(options.directory)
+        << '\n';
+    return false;
+}
 
 // The patterns, then the regular expressions; what --count names each by.
 bool parseQueries(const FindOptions& options, std::vector<FindQuery>& queries, std::vector<std::string>& names,
@@ -139,7 +203,7 @@ bool parseQueries(const FindOptions& options, std::vector<FindQuery>& queries, s
     for (const std::string& argument : options.patterns) {
         std::optional<FindQuery> query = FindQuery::pattern(argument, options.ascii, problem);
         if (!query) {
-            err << "gridfill-lists: find: bad pattern '" << argument << "': " << problem << '\n';
+            err << "gridfill-lists: find: bad pattern '" << shownArgument(argument) << "': " << problem << '\n';
             return false;
         }
         queries.push_back(std::move(*query));
@@ -148,7 +212,8 @@ bool parseQueries(const FindOptions& options, std::vector<FindQuery>& queries, s
     for (const std::string& expression : options.regexes) {
         std::optional<FindQuery> query = FindQuery::regex(expression, options.ascii, problem);
         if (!query) {
-            err << "gridfill-lists: find: bad regular expression '" << expression << "': " << problem << '\n';
+            err << "gridfill-lists: find: bad regular expression '" << shownArgument(expression) << "': " << problem
+                << '\n';
             return false;
         }
         queries.push_back(std::move(*query));
@@ -161,22 +226,30 @@ int findPatterns(const FindOptions& options, std::ostream& out, std::ostream& er
     std::vector<FindQuery> patterns;
     std::vector<std::string> names;
     if (!parseQueries(options, patterns, names, err)) return kExitUsage;
+    if (!holdsLists(options, err)) return kExitUsage;
     ListsSearch search{options, err};
-    std::vector<size_t> counts(patterns.size(), 0);
-    std::string words;
-    size_t total = 0;
-    size_t gaveUp = 0;
     for (size_t length = wordlist::kMinWordLength; length <= wordlist::kMaxWordLength; ++length) {
         const bool wanted = std::any_of(patterns.begin(), patterns.end(),
                                         [&](const FindQuery& p) { return p.canFit(length); });
-        if (!wanted) continue;
-        std::optional<wordlist::ListFile> file = search.read(length);
-        if (!file) continue;
-        const auto* store = reinterpret_cast<const uint8_t*>(file->bytes.data());
-        const auto records = static_cast<uint32_t>(file->bytes.size() / length);
+        if (wanted) search.read(length);
+    }
+    if (!search.loadScores()) return kExitUsage;
+    std::vector<size_t> counts(patterns.size(), 0);
+    std::vector<Hit> hits;
+    size_t total = 0;
+    size_t gaveUp = 0;
+    for (size_t length = wordlist::kMinWordLength; length <= wordlist::kMaxWordLength; ++length) {
+        if (!search.files[length]) continue;
+        const wordlist::ListFile& file = *search.files[length];
+        const auto* store = reinterpret_cast<const uint8_t*>(file.bytes.data());
+        const auto records = static_cast<uint32_t>(file.bytes.size() / length);
         Records fitting;
         for (size_t i = 0; i < patterns.size(); ++i) {
+            if (!patterns[i].canFit(length)) continue;
             Records found = patterns[i].fitting(store, length, records, gaveUp);
+            if (options.minScore) {
+                std::erase_if(found, [&](uint32_t r) { return !search.kept(search.scoreOf(length, r)); });
+            }
             counts[i] += found.size();
             if (options.count) continue;
             // A word that fits several patterns is shown once.
@@ -185,17 +258,20 @@ int findPatterns(const FindOptions& options, std::ostream& out, std::ostream& er
             std::set_union(fitting.begin(), fitting.end(), found.begin(), found.end(), std::back_inserter(merged));
             fitting.swap(merged);
         }
-        for (uint32_t record : fitting) appendWord(words, file->bytes, record, length);
+        for (uint32_t record : fitting) hits.push_back({length, record, search.scoreOf(length, record)});
         total += fitting.size();
     }
     if (options.count) {
+        std::string words;
         for (size_t i = 0; i < patterns.size(); ++i) {
             if (patterns.size() > 1) words += names[i] + ": ";
             words += std::to_string(counts[i]) + '\n';
             total += counts[i];
         }
+        out << words;
+    } else {
+        search.write(hits, out);
     }
-    out << words;
     if (gaveUp > 0) {
         // As grep -P: told, and the search counts as not done.
         err << "gridfill-lists: find: the regular expression gave up on " << gaveUp
@@ -214,13 +290,15 @@ int findAnagrams(const FindOptions& options, std::ostream& out, std::ostream& er
         pattern.emplace();
         if (!parseArgument(*options.pattern, *pattern, err)) return kExitUsage;
     }
+    if (!holdsLists(options, err)) return kExitUsage;
     const int length = tiles.total;
     if (pattern && !pattern->canFit(length)) {
         if (options.count) out << "0\n";
         return kExitFailure;
     }
     ListsSearch search{options, err};
-    std::optional<wordlist::ListFile> file = search.read(static_cast<size_t>(length));
+    const wordlist::ListFile* file = search.read(static_cast<size_t>(length));
+    if (!search.loadScores()) return kExitUsage;
     Records fitting;
     if (file) {
         const auto* store = reinterpret_cast<const uint8_t*>(file->bytes.data());
@@ -253,16 +331,19 @@ int findAnagrams(const FindOptions& options, std::ostream& out, std::ostream& er
         const bool patternLeft = pattern && tiles.blanks == 0 && (!shape || pattern->hasVariables());
         std::erase_if(fitting, [&](uint32_t record) {
             const uint8_t* bytes = store + (record - 1) * static_cast<size_t>(length);
-            return !usesTiles(bytes, tiles) || (patternLeft && !pattern->fits(bytes, length));
+            return !usesTiles(bytes, tiles) || (patternLeft && !pattern->fits(bytes, length)) ||
+                   !search.kept(search.scoreOf(static_cast<size_t>(length), record));
         });
     }
-    std::string words;
     if (options.count) {
-        words = std::to_string(fitting.size()) + '\n';
+        out << std::to_string(fitting.size()) + '\n';
     } else {
-        for (uint32_t record : fitting) appendWord(words, file->bytes, record, static_cast<size_t>(length));
+        std::vector<Hit> hits;
+        for (uint32_t record : fitting) {
+            hits.push_back({static_cast<size_t>(length), record, search.scoreOf(static_cast<size_t>(length), record)});
+        }
+        search.write(hits, out);
     }
-    out << words;
     if (search.readFailed) return kExitUsage;
     return fitting.empty() ? kExitFailure : kExitSuccess;
 }

@@ -50,7 +50,7 @@ ParsedLine ImportLineParser::parse(std::string_view line) {
     ParsedLine parsed;
     if (isBlankLine(line)) return parsed;
     const EntryLine entry = splitEntryLine(line);
-    if (entry.hasScore) parsed.score = parseScore(entry.score);
+    parsed.score = parseEntryScore(entry);
     if (rules_.minScore) {
         if (!parsed.score) {
             parsed.verdict = LineVerdict::withoutScore;

@@ -133,21 +133,30 @@ bool exportLists(const ExportOptions& options, std::ostream& out, std::ostream& 
     const std::vector<size_t> lengths =
         options.lengths.empty() ? presentLengths(options.directory) : options.lengths;
     bool allRead = true;
-    // A repeat may come from another list (CÆSAR and CAESAR), so the plain
-    // forms are written once every list is read.
-    PlainForms plainForms;
+    std::vector<std::pair<size_t, wordlist::ListFile>> lists;
     for (const size_t length : lengths) {
-        const std::string shown = wordlist::displayPath(options.directory, length);
         // Only reads: an interrupted save is left to the next writer.
-        const wordlist::ListFile file =
+        wordlist::ListFile file =
             wordlist::readList(wordlist::listPath(options.directory, length), wordlist::TakeUp::leave);
         if (!file.notice.empty()) err << "gridfill-lists: " << file.notice << '\n';
         if (!file.readable()) {
-            err << "gridfill-lists: " << shown << ": "
+            err << "gridfill-lists: " << wordlist::displayPath(options.directory, length) << ": "
                 << wordlist::describeListProblem(file) << '\n';
             allRead = false;
             continue;
         }
+        lists.emplace_back(length, std::move(file));
+    }
+    // The score files are read once the book knows every word they may score.
+    if (options.scores != nullptr) {
+        for (const auto& [length, file] : lists) options.scores->wantRecords(file.bytes, length);
+        if (options.loadScores && !options.loadScores()) return false;
+    }
+    // A repeat may come from another list (CÆSAR and CAESAR), so the plain
+    // forms are written once every list is read.
+    PlainForms plainForms;
+    for (const auto& [length, file] : lists) {
+        const std::string shown = wordlist::displayPath(options.directory, length);
         std::string_view bytes = file.bytes;
         if (file.size > bytes.size()) {
             // As much as the editor loads, in whole records.

@@ -15,7 +15,8 @@ struct ExportOptions {
     std::string directory = ".";
     std::optional<long long> score;    // written as WORD;score (for the words the book has no score for)
     std::vector<size_t> lengths;       // empty: every list that exists, shortest first
-    const ScoreBook* scores = nullptr;  // --scores-from
+    ScoreBook* scores = nullptr;       // --scores-from, --overlay
+    ScoreLoader loadScores;            // reads them once the lists are read
     bool onlyScored = false;           // leave out the words the book has no score for
     bool ascii = false;                // each word in its plain A to Z form
 };

@@ -7,13 +7,17 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "lists/entry_fold.h"
 #include "lists/import_line.h"
+#include "lists/list_batch.h"
 #include "lists/record_set.h"
+#include "lists/score_book.h"
 #include "lists/text_input.h"
-#include "wordlist/list_lock.h"
+#include "lists/word_filter.h"
 
 namespace lists {
 
@@ -27,6 +31,14 @@ struct ImportOptions {
     bool skipPossessive = false;
     size_t shortest = wordlist::kMinWordLength;
     size_t longest = wordlist::kMaxWordLength;
+    // The lists of the lengths the input reaches hold what this import
+    // chooses and nothing else.
+    bool replace = false;
+    const WordFilter* exclude = nullptr;  // words never added
+    std::ostream* rejects = nullptr;      // each line left out, with its reason
+    // Overlays or scales are given: a score is known only once the word is
+    // folded, so --min-score is judged after folding.
+    bool scoresAdjusted = false;
 };
 
 // Below every score: an entry without one, under --best.
@@ -38,13 +50,17 @@ struct LengthTally {
     size_t repeated = 0;      // an earlier entry of the input gave the word
     size_t badCharacter = 0;  // a character no list can hold
     size_t cut = 0;           // no room left under the limit (under --best: the lower-scored left out)
+    size_t excluded = 0;      // a word or pattern of --exclude
+    size_t lost = 0;          // under --replace: words the list held and no longer holds
+    size_t wordsAfter = 0;    // under --replace: the words the list holds now
     long long lowestKept = kUnscored;  // under --best, when words were left out
+    bool replaced = false;    // under --replace: this length was reached, so its list is rebuilt
     bool unreadable = false;  // the list could not be read, so nothing was added to it
     bool busy = false;        // another program held the list's lock
     bool lockFailed = false;  // the lock could not be taken, so another program may write the list
     bool saveFailed = false;  // the words were not written; the list is as it was
     bool touched() const {
-        return unreadable || added + present + repeated + badCharacter + cut > 0;
+        return unreadable || replaced || added + present + repeated + badCharacter + cut + excluded > 0;
     }
 };
 
@@ -61,11 +77,16 @@ struct ImportTally {
     size_t properNouns = 0;
     size_t possessives = 0;
     size_t outsideLengths = 0;
+    bool nothingWritten = false;  // the import was refused as a whole
 };
 
 class ListImport : public LineSink {
 public:
     explicit ListImport(ImportOptions options);
+
+    // The lines that follow come from this input. Overlays come first: their
+    // scores then replace the other inputs' for the same word.
+    void beginInput(const std::string& name, const ScoreSource& source = {});
 
     // One line of a text list, without its line feed.
     void addLine(std::string_view line) override;
@@ -73,10 +94,11 @@ public:
     // A whole text list: lines ended by LF (a last line without one counts).
     void addText(std::string_view text);
 
-    // Writes every list that gained words; false when any list could not be
+    // Writes every list that changed; false when any list could not be
     // read or written (each problem is told on `err`). A list that could not
     // be read, or that another program holds, stops every write: such a
-    // problem is known before the first list is written.
+    // problem is known before the first list is written. Under --replace a
+    // list that could not be written stops them all too.
     bool save(std::ostream& err);
 
     const ImportTally& tally() const { return tally_; }
@@ -87,33 +109,49 @@ public:
 
 private:
     struct Target {
-        bool loaded = false;
+        TakenList* list = nullptr;
         bool unreadable = false;
         size_t words = 0;
-        size_t droppedPartial = 0;
         std::string bytes;       // the list as it will be written
         RecordSet known{1};      // every word met: first the list's own, then the input's
         size_t knownFromList = 0;
-        wordlist::ListLock lock;  // held from the read to the write, so no other writer comes between
-        bool busy = false;        // not held here: another program's, or not to be had
-        std::string lockProblem;  // why the lock could not be taken, when it could not
-        int noSideCopy = 0;       // a linked list that could not be saved in place (errno)
         std::vector<long long> scores;  // under --best: each new word's highest score, in order of arrival
-        std::string linkedPath;         // where the list's links led when it was read
+        std::vector<std::pair<uint32_t, uint32_t>> arrivals;  // under --best with rejects: input and line of each
+        std::unordered_set<std::string_view> before;  // under --replace: the words the list held
+    };
+    struct OverlayEntry {
+        std::optional<long long> score;
+        bool met = false;  // a source gave the word as well
+        uint32_t input = 0;
+        uint32_t line = 0;
     };
 
     Target& targetFor(size_t length);
-    void addWord(std::string_view word, const std::optional<long long>& score);
+    void addWord(std::string_view word, std::optional<long long> score);
+    void addOverlayWord(std::string_view word, std::optional<long long> score);
     // Under --best: appends the new words that fit, the best-scored first.
     void chooseBest(size_t length);
+    void finishOverlays();
+    void reject(const char* reason, std::string_view text);
+    void rejectAt(uint32_t input, uint32_t line, const std::string& reason, std::string_view word);
+    bool changes(size_t length) const;
     bool chosen_ = false;
 
     ImportOptions options_;
     ImportLineParser parser_;
     ImportTally tally_;
+    ListBatch batch_;
     std::array<Target, wordlist::kMaxWordLength + 1> targets_{};
     std::vector<std::string> problems_;
-    std::vector<std::string> notices_;  // what the lists' side copies gave, each told once
+
+    ScoreSource source_;
+    std::vector<std::string> inputNames_;
+    uint32_t input_ = 0;
+    bool started_ = false;
+    uint32_t lineOfInput_ = 0;
+    std::string_view currentLine_;
+    std::unordered_map<std::string, OverlayEntry> overlay_;
+    std::vector<std::string> overlayOrder_;
 };
 
 void writeImportReport(const ImportTally& tally, const ImportOptions& options, std::ostream& out);

@@ -10,8 +10,6 @@
 #include "wordlist/collation.h"
 #include "wordlist/intl/dictionary_order.h"
 #include "wordlist/list_file.h"
-#include "wordlist/list_lock.h"
-#include "wordlist/safe_save.h"
 
 namespace lists {
 
@@ -62,69 +60,40 @@ SortOutcome sortRecords(std::string_view bytes, size_t length, const ScoreBook* 
     return outcome;
 }
 
-namespace {
-
-struct Pending {
-    size_t length;
-    std::string shown;
-    wordlist::ListLock lock;
-    SortOutcome sorted;
-    size_t partial = 0;
-    std::string linkedPath;
-    bool needsWriting() const { return sorted.moved > 0 || partial > 0; }
-};
-
-}  // namespace
-
 bool sortLists(const SortOptions& options, std::ostream& out, std::ostream& err) {
     const std::vector<size_t> lengths = options.lengths.empty() ? presentLengths(options.directory) : options.lengths;
-    std::vector<Pending> lists;
+    ListBatch batch(options.directory);
     bool usable = true;
-    // Every list is read, locked and sorted before the first is written.
+    // Every list is taken up before the scores are read and any list is written.
     for (const size_t length : lengths) {
-        Pending list;
-        list.length = length;
-        list.shown = wordlist::displayPath(options.directory, length);
-        const std::string path = wordlist::listPath(options.directory, length);
-        const wordlist::ListLock::Result locked = list.lock.take(path);
-        if (locked == wordlist::ListLock::Result::held) {
-            err << "gridfill-lists: " << list.shown
-                << ": in use by another program (the editor or an import); left unchanged\n";
+        TakenList& list = batch.take(length);
+        batch.tellNotices(err);
+        if (list.held) {
+            err << "gridfill-lists: " << ListBatch::heldMessage(list) << '\n';
             usable = false;
-            continue;
-        }
-        if (locked == wordlist::ListLock::Result::unlockable) {
-            // A lock that cannot be taken guards nothing.
-            err << "gridfill-lists: " << list.shown << ": its lock cannot be taken (" << list.lock.describeError()
-                << "), so another program may be writing it; left unchanged\n";
+        } else if (!list.file.readable()) {
+            err << "gridfill-lists: " << list.shown << ": " << wordlist::describeListProblem(list.file) << '\n';
             usable = false;
-            continue;
-        }
-        list.linkedPath = wordlist::linkedPath(path);
-        const wordlist::ListFile file = wordlist::readList(path, wordlist::TakeUp::finish);
-        if (!file.notice.empty()) err << "gridfill-lists: " << file.notice << '\n';
-        if (!file.readable()) {
-            err << "gridfill-lists: " << list.shown << ": "
-                << wordlist::describeListProblem(file) << '\n';
-            usable = false;
-            continue;
-        }
-        if (file.size > file.bytes.size()) {
-            err << "gridfill-lists: " << list.shown << ": " << file.size
+        } else if (list.overLimit()) {
+            err << "gridfill-lists: " << list.shown << ": " << list.file.size
                 << " bytes, more than the editor loads; not sorted\n";
             usable = false;
-            continue;
         }
-        list.partial = file.size % length;
-        list.sorted = sortRecords(file.bytes, length, options.scores);
+    }
+    if (usable && options.scores != nullptr) {
+        for (const size_t length : lengths) options.scores->wantRecords(batch.taken(length)->file.bytes, length);
+        usable = !options.loadScores || options.loadScores();
+    }
+    std::vector<SortOutcome> sorted;
+    for (size_t i = 0; usable && i < lengths.size(); ++i) {
+        TakenList& list = *batch.taken(lengths[i]);
+        sorted.push_back(sortRecords(list.file.bytes, list.length, options.scores));
         // Said before any list is written: this one would not be.
-        if (const int blocked = wordlist::sideCopyBlocked(path); blocked != 0 && list.needsWriting()) {
-            err << "gridfill-lists: " << list.shown << ": has other hard links, and no side copy can be made beside it ("
-                << wordlist::describeError(blocked) << "); left unchanged\n";
+        const bool needsWriting = sorted.back().moved > 0 || list.partialBytes() > 0;
+        if (needsWriting && list.noSideCopy != 0) {
+            err << "gridfill-lists: " << ListBatch::blockedMessage(list) << '\n';
             usable = false;
-            continue;
         }
-        lists.push_back(std::move(list));
     }
     if (!usable) {
         err << "gridfill-lists: no list was sorted\n";
@@ -135,36 +104,19 @@ bool sortLists(const SortOptions& options, std::ostream& out, std::ostream& err)
     }
     bool allSaved = true;
     out << "list            words    moved\n";
-    for (Pending& list : lists) {
-        const size_t words = list.sorted.bytes.size() / list.length;
+    for (size_t i = 0; i < lengths.size(); ++i) {
+        TakenList& list = *batch.taken(lengths[i]);
+        const SortOutcome& outcome = sorted[i];
         out << std::left << std::setw(12) << wordlist::listFileName(list.length) << std::right << ' '
-            << std::setw(8) << words << ' ' << std::setw(8) << list.sorted.moved;
-        if (list.sorted.incomplete > 0) out << "  (" << list.sorted.incomplete << " incomplete kept at the end)";
-        if (!list.needsWriting()) {
+            << std::setw(8) << outcome.bytes.size() / list.length << ' ' << std::setw(8) << outcome.moved;
+        if (outcome.incomplete > 0) out << "  (" << outcome.incomplete << " incomplete kept at the end)";
+        if (outcome.moved == 0 && list.partialBytes() == 0) {
             out << "  (in order, left unchanged)\n";
             continue;
         }
-        if (list.partial > 0) {
-            err << "gridfill-lists: " << list.shown << ": trailing partial record of " << list.partial
-                << " bytes dropped\n";
-        }
-        wordlist::SaveOptions saveOptions;
-        saveOptions.linksLedTo = list.linkedPath;
-        const wordlist::SaveOutcome saved =
-            wordlist::replaceFile(wordlist::listPath(options.directory, list.length), list.sorted.bytes.data(),
-                                  list.sorted.bytes.size(), saveOptions);
-        if (!saved.ok()) {
+        if (!batch.write(list, outcome.bytes, "sorted", err)) {
             out << "  (not saved, left unchanged)";
-            if (saved.noSideCopy) {
-                err << "gridfill-lists: " << list.shown << ": has other hard links, and no side copy can be made beside it ("
-                    << wordlist::describeError(saved.error) << "); left unchanged\n";
-            } else {
-                err << "gridfill-lists: " << list.shown << ": could not be written; left unchanged\n";
-            }
             allSaved = false;
-        } else if (saved.modeError != 0) {
-            err << "gridfill-lists: " << list.shown << ": sorted, but its mode could not be kept ("
-                << wordlist::describeError(saved.modeError) << "); it is now 0600\n";
         }
         out << '\n';
     }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lists/list_batch.h"
 #include "lists/score_book.h"
 
 namespace lists {
@@ -15,7 +16,10 @@ namespace lists {
 struct SortOptions {
     std::string directory = ".";
     std::vector<size_t> lengths;        // empty: every list that exists
-    const ScoreBook* scores = nullptr;  // set: highest score first, unscored last, ties alphabetical
+    ScoreBook* scores = nullptr;  // set: highest score first, unscored last, ties alphabetical
+    // Reads the scores once every list is taken up and the book knows their
+    // words, before any is sorted; false stops the sort.
+    ScoreLoader loadScores;
 };
 
 struct SortOutcome {

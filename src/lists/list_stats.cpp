@@ -24,13 +24,34 @@ ListStats computeListStats(std::string_view bytes, size_t length) {
     return stats;
 }
 
-bool showStats(const std::string& directory, std::ostream& out, std::ostream& err) {
+ScoreBands countScoreBands(std::string_view bytes, size_t length, const ScoreBook& scores) {
+    ScoreBands bands;
+    for (size_t i = 0; i + length <= bytes.size(); i += length) {
+        const std::string_view record = bytes.substr(i, length);
+        if (!wordlist::isAcceptedRecord(record)) continue;
+        const std::optional<long long> score = scores.scoreOf(record);
+        if (!score) {
+            ++bands.unscored;
+        } else if (*score < 30) {
+            ++bands.below30;
+        } else if (*score < 50) {
+            ++bands.from30To49;
+        } else {
+            ++bands.from50;
+        }
+    }
+    return bands;
+}
+
+bool showStats(const StatsOptions& options, std::ostream& out, std::ostream& err) {
+    const std::string& directory = options.directory;
     bool allRead = true;
     bool anyList = false;
+    std::vector<std::pair<size_t, wordlist::ListFile>> lists;
     out << "list            words    bytes  duplicates  incomplete  partial\n";
     for (size_t length = wordlist::kMinWordLength; length <= wordlist::kMaxWordLength; ++length) {
         // Only reads: an interrupted save is left to the next writer.
-        const wordlist::ListFile file = wordlist::readList(wordlist::listPath(directory, length), wordlist::TakeUp::leave);
+        wordlist::ListFile file = wordlist::readList(wordlist::listPath(directory, length), wordlist::TakeUp::leave);
         if (!file.notice.empty()) err << "gridfill-lists: " << file.notice << '\n';
         if (!file.exists) continue;
         anyList = true;
@@ -66,8 +87,20 @@ bool showStats(const std::string& directory, std::ostream& out, std::ostream& er
             out << "  " << wordlist::listFileName(length) << " is over the " << wordlist::kListByteLimit
                 << "-byte limit; the editor cuts it to " << wordlist::wordLimitOf(length) << " words at saving\n";
         }
+        if (options.scores != nullptr) lists.emplace_back(length, std::move(file));
     }
     if (!anyList) out << "no lists in " << directory << '\n';
+    if (options.scores == nullptr || lists.empty()) return allRead;
+    // The score files are read once the book knows every listed word.
+    for (const auto& [length, file] : lists) options.scores->wantRecords(file.bytes, length);
+    if (options.loadScores && !options.loadScores()) return false;
+    out << "scores        unscored  below 30     30-49  50 and up\n";
+    for (const auto& [length, file] : lists) {
+        const ScoreBands bands = countScoreBands(file.bytes, length, *options.scores);
+        out << std::left << std::setw(12) << wordlist::listFileName(length) << std::right << ' ' << std::setw(9)
+            << bands.unscored << ' ' << std::setw(9) << bands.below30 << ' ' << std::setw(9) << bands.from30To49
+            << ' ' << std::setw(10) << bands.from50 << '\n';
+    }
     return allRead;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "lists/score_book.h"
+
 namespace lists {
 
 struct ListStats {
@@ -17,7 +19,22 @@ struct ListStats {
 
 ListStats computeListStats(std::string_view bytes, size_t length);
 
-// false when a list cannot be read.
-bool showStats(const std::string& directory, std::ostream& out, std::ostream& err);
+// How a list's words fall in the score bands of --scores-from.
+struct ScoreBands {
+    size_t unscored = 0;
+    size_t below30 = 0;
+    size_t from30To49 = 0;
+    size_t from50 = 0;
+};
+ScoreBands countScoreBands(std::string_view bytes, size_t length, const ScoreBook& scores);
+
+struct StatsOptions {
+    std::string directory = ".";
+    ScoreBook* scores = nullptr;  // set: a second table, each list's words by score band
+    ScoreLoader loadScores;
+};
+
+// false when a list or a score file cannot be read.
+bool showStats(const StatsOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace lists

@@ -1,5 +1,7 @@
 #include "lists/text_input.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +24,27 @@ ssize_t readSome(int fd, char* into, size_t size) {
     return platform::retryInterrupted([=] { return ::read(fd, into, size); });
 }
 
+// A FIFO opened without waiting reads as empty until a writer comes: wait
+// for one (as a plain open would, and as grep does), then read it blocking
+// like a pipe.
+bool readyToStream(int fd, mode_t type, int& error) {
+    if (S_ISFIFO(type)) {
+        pollfd waiting{fd, POLLIN, 0};
+        while (::poll(&waiting, 1, -1) < 0) {
+            if (errno != EINTR) {
+                error = errno;
+                return false;
+            }
+        }
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        error = errno;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 TextInput::TextInput(std::string name, int fd, wordlist::OpenedFile file)
@@ -40,7 +63,7 @@ std::optional<TextInput> TextInput::open(const std::string& operand, int standar
             return std::nullopt;
         }
         TextInput input("standard input", standardInput, wordlist::OpenedFile());
-        input.isStandardInput_ = true;
+        input.streamed_ = true;
         return input;
     }
     wordlist::OpenedFile file = wordlist::openForReading(operand);
@@ -48,20 +71,31 @@ std::optional<TextInput> TextInput::open(const std::string& operand, int standar
         problem = operand + ": " + wordlist::describeError(file.error());
         return std::nullopt;
     }
-    if (!file.isRegular()) {
-        problem = operand + ": " + wordlist::describeFileType(file.type());
-        if (S_ISFIFO(file.type())) problem += "; to read a pipe, give it on standard input as -";
+    // Pipes, FIFOs and character devices are read as a stream, as standard
+    // input is (import <(zcat words.gz) names a pipe); a directory, a block
+    // device or a socket is no text.
+    const mode_t type = file.type();
+    const bool streamed = S_ISFIFO(type) || S_ISCHR(type);
+    if (!file.isRegular() && !streamed) {
+        problem = operand + ": " + wordlist::describeFileType(type);
+        return std::nullopt;
+    }
+    int error = 0;
+    if (streamed && !readyToStream(file.fd(), type, error)) {
+        problem = operand + ": " + wordlist::describeError(error);
         return std::nullopt;
     }
     const int fd = file.fd();
-    return TextInput(operand, fd, std::move(file));
+    TextInput input(operand, fd, std::move(file));
+    input.streamed_ = streamed;
+    return input;
 }
 
 std::string TextInput::readFailure(int error) const { return name_ + ": " + wordlist::describeError(error); }
 
 bool TextInput::check(std::string& problem) {
     char block[kFirstBlock];
-    if (!isStandardInput_) {
+    if (!streamed_) {
         // Looked at where it lies, so that the file is read from its start later.
         const ssize_t got = platform::retryInterrupted([&] { return ::pread(fd_, block, sizeof block, 0); });
         if (got < 0) {

@@ -1,10 +1,11 @@
 #pragma once
 // The text word lists an import reads, files and standard input. Anything
 // that is no text is refused before a line is taken from any input: a
-// directory, a FIFO or a device named as FILE (it could block or never end),
-// and an input with NUL bytes in its first block (as grep tells a binary
-// file). Lines are read through one fixed buffer, so no input costs more
-// memory than the longest line a word list can have.
+// directory, a block device or socket named as FILE, and an input with NUL
+// bytes in its first block (as grep tells a binary file). Pipes, FIFOs and
+// character devices are read as streams, as grep and sort read them. Lines
+// are read through one fixed buffer, so no input costs more memory than the
+// longest line a word list can have.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -31,7 +32,8 @@ public:
 class TextInput {
 public:
     // "-" is standard input (a pipe or terminal is fine there, a directory is
-    // not); any other operand must name a regular file. Nothing with the
+    // not); any other operand names a regular file, a pipe, a FIFO (waited
+    // on until a writer comes) or a character device. Nothing with the
     // reason in `problem` when it cannot be used.
     static std::optional<TextInput> open(const std::string& operand, int standardInput,
                                          std::string& problem);
@@ -51,8 +53,8 @@ private:
     std::string name_;
     int fd_ = -1;
     wordlist::OpenedFile file_;  // owns fd_ for a FILE operand
-    bool isStandardInput_ = false;
-    std::string firstBlock_;     // what check read from standard input, which cannot be read again
+    bool streamed_ = false;      // standard input, a pipe, FIFO or device: read once, front to back
+    std::string firstBlock_;     // what check read from a stream, which cannot be read again
 };
 
 // Splits blocks of text into lines, carrying a line over block ends and

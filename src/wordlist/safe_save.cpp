@@ -69,13 +69,19 @@ std::optional<std::string> followLinks(std::string path) {
 bool hasAnyWriteBit(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0; }
 
 // The DOS code a plain create of this file would have met, decided before
-// anything is touched so that the messages stay those of a create.
-int checkTarget(Target& target) {
+// anything is touched so that the messages stay those of a create; `cause`
+// gets the errno behind it, when there is one, for messages that name it.
+int checkTarget(Target& target, int& cause) {
+    cause = 0;
     struct stat dir {};
     if (stat(target.directory.c_str(), &dir) != 0) {
+        cause = errno;
         return errno == EACCES ? platform::kDosAccessDenied : platform::kDosPathNotFound;
     }
-    if (!S_ISDIR(dir.st_mode)) return platform::kDosPathNotFound;
+    if (!S_ISDIR(dir.st_mode)) {
+        cause = ENOTDIR;
+        return platform::kDosPathNotFound;
+    }
 
     const bool found = lstat(target.path.c_str(), &target.status) == 0;
     const int lookupError = errno;
@@ -88,12 +94,17 @@ int checkTarget(Target& target) {
         if (!S_ISREG(target.status.st_mode) || !hasAnyWriteBit(target.status.st_mode)) {
             return platform::kDosAccessDenied;
         }
-        if (access(target.path.c_str(), W_OK) != 0) return platform::dosErrorFromErrno(errno);
+        if (access(target.path.c_str(), W_OK) != 0) {
+            cause = errno;
+            return platform::dosErrorFromErrno(errno);
+        }
     } else if (lookupError != ENOENT) {
+        cause = lookupError;
         return lookupError == ENOTDIR ? platform::kDosPathNotFound : platform::dosErrorFromErrno(lookupError);
     }
     const bool inPlace = target.exists && target.status.st_nlink > 1;
     if (!inPlace && access(target.directory.c_str(), W_OK | X_OK) != 0) {
+        cause = errno;
         return platform::dosErrorFromErrno(errno);
     }
     return platform::kDosOk;
@@ -383,8 +394,10 @@ std::optional<Target> resolve(const std::string& hostPath) {
 
 }  // namespace
 
-SaveOutcome replaceFile(const std::string& hostPath, const void* data, size_t size, const SaveOptions& options) {
-    FileSizeSignalIgnored fileSizeSignalIgnored;
+namespace {
+
+// The file a save writes, and whether a plain create of it would be refused.
+std::optional<Target> saveTarget(const std::string& hostPath, const SaveOptions& options, SaveOutcome& refusal) {
     std::optional<Target> resolved = resolve(hostPath);
     if (!options.linksLedTo.empty() && (!resolved || resolved->path != options.linksLedTo)) {
         Target name;
@@ -393,17 +406,36 @@ SaveOutcome replaceFile(const std::string& hostPath, const void* data, size_t si
         name.replaceLink = true;
         resolved = name;
     }
-    if (!resolved) return createRefused(ELOOP);
-    Target& target = *resolved;
-
-    if (const int refused = checkTarget(target); refused != platform::kDosOk) {
-        SaveOutcome outcome;
-        outcome.createError = refused;
-        return outcome;
+    if (!resolved) {
+        refusal = createRefused(ELOOP);
+        return std::nullopt;
     }
+    int cause = 0;
+    if (const int refused = checkTarget(*resolved, cause); refused != platform::kDosOk) {
+        refusal.createError = refused;
+        refusal.error = cause;
+        return std::nullopt;
+    }
+    return resolved;
+}
+
+}  // namespace
+
+SaveOutcome replaceFile(const std::string& hostPath, const void* data, size_t size, const SaveOptions& options) {
+    FileSizeSignalIgnored fileSizeSignalIgnored;
+    SaveOutcome refusal;
+    std::optional<Target> resolved = saveTarget(hostPath, options, refusal);
+    if (!resolved) return refusal;
+    Target& target = *resolved;
     const char* bytes = static_cast<const char*>(data);
     if (target.exists && target.status.st_nlink > 1) return rewriteInPlace(target, bytes, size);
     return replaceThroughTemporary(target, bytes, size);
+}
+
+SaveOutcome checkSave(const std::string& hostPath, const SaveOptions& options) {
+    SaveOutcome refusal;
+    saveTarget(hostPath, options, refusal);
+    return refusal;
 }
 
 std::string linkedPath(const std::string& hostPath) {

@@ -45,6 +45,11 @@ struct SaveOptions {
 // always either the old one or the new one, never damaged.
 SaveOutcome replaceFile(const std::string& hostPath, const void* data, size_t size, const SaveOptions& options = {});
 
+// Whether replaceFile would be refused the file now (read-only, a directory
+// that cannot be written ...), checked without touching anything; for
+// commands that write several files and want all or none.
+SaveOutcome checkSave(const std::string& hostPath, const SaveOptions& options = {});
+
 // The file a save of hostPath writes: hostPath with its links followed.
 std::string linkedPath(const std::string& hostPath);
 

@@ -459,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"sort", "--scores-from", "@scores.txt"}, lists::kExitUsage, "--scores-from goes with --by score"},
         RefusalCase{{"sort", "31"}, lists::kExitUsage, "not a list length: '31'"},
         RefusalCase{{"sort", "--by", "score", "--scores-from", "/dev/zero"}, lists::kExitFailure,
-                    "not a regular file (a character device)"},
+                    "/dev/zero: binary file (it holds NUL bytes), not a text word list"},
         RefusalCase{{"sort", "7"}, lists::kExitFailure, "7LETTER.LST: No such file or directory"}));
 
 // ---- real words: a fixture cut from Debian's wamerican ----

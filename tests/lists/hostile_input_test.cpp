@@ -187,15 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
                      return std::string("-");
                  },
                  "Is a directory"},
-        BadInput{"FifoAsFile",
-                 [](const fs::path& scratch, int*) {
-                     const std::string fifo = (scratch / "words.fifo").string();
-                     mkfifo(fifo.c_str(), 0644);
-                     return fifo;
-                 },
-                 "not a regular file (a FIFO); to read a pipe, give it on standard input as -"},
+        // A character device is read as a stream now, and /dev/zero is then binary.
         BadInput{"DevZeroAsFile", [](const fs::path&, int*) { return std::string("/dev/zero"); },
-                 "not a regular file (a character device)"},
+                 "binary file (it holds NUL bytes), not a text word list"},
         BadInput{"DevZeroOnStandardInput",
                  [](const fs::path&, int* fd) {
                      *fd = open("/dev/zero", O_RDONLY);
@@ -295,7 +289,7 @@ TEST_F(HostileInput, AHundredMegabyteLineCostsBoundedMemory) {
     EXPECT_EQ(status, lists::kExitSuccess) << report;
     EXPECT_GE(grownKilobytes, 0) << report;
     EXPECT_LT(grownKilobytes, 16 * 1024) << report;  // the line is 102,400 KB
-    EXPECT_NE(report.find("rejected: 1 lines longer than 4096 bytes"), std::string::npos) << report;
+    EXPECT_NE(report.find("rejected: 1 line longer than 4096 bytes"), std::string::npos) << report;
     EXPECT_EQ(readFile(listPath("5LETTER.LST")), "APPLELEMON");
 }
 

@@ -92,7 +92,7 @@ TEST_F(ListsTool, ImportAddsNothingToAListAlreadyOverTheLimit) {
     writeFile("5LETTER.LST", loaded);
     EXPECT_EQ(import("fresh\n"), lists::kExitSuccess);
     EXPECT_EQ(readFile("5LETTER.LST"), loaded);
-    EXPECT_NE(err_.find("1 words not added"), std::string::npos) << err_;
+    EXPECT_NE(err_.find("1 word not added"), std::string::npos) << err_;
 }
 
 TEST_F(ListsTool, ImportDropsATrailingPartialRecordOnlyWhenItRewritesTheList) {
