@@ -245,7 +245,8 @@ bool placeSegment(const std::vector<PatternElement>& elements, size_t e, int w, 
     for (size_t k = end; k < elements.size(); ++k) after += elements[k].star ? 0 : 1;
     const bool tail = end == elements.size();  // no star after: it ends the word
     int first = w;
-    int last = floating ? length - letters - after : w;
+    // Never past the word, whatever the word's length.
+    int last = std::min(floating ? length : w, length - letters - after);
     if (tail) {
         first = floating ? std::max(w, length - letters) : w;
         last = length - letters;

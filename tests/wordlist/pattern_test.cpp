@@ -158,6 +158,8 @@ TEST(PatternParse, RangesClassesAndVariablesFit) {
         {"1*2*1", "ABA", true},         {"1*2*1", "AAA", false},       {"*11*", "BALLOON", true},
         {"*11*22*", "BOOKKEEPER", true}, {"*11*11*", "BOOKKEEPER", false},  // 11 and 11: one letter
         {"*1*1*", "XAYAZ", true},       {"*1*1*", "ABCDE", false},     {"1*", "A B", false},
+        // words shorter than the pattern: nothing is read past them
+        {"1221", "ABB", false},         {"12*3", "AB", false},         {"1*2ab", "XAB", false},
     };
     for (const Fit& c : cases) {
         PatternParse parsed = parsePattern(c.pattern);
