@@ -11,6 +11,7 @@ namespace {
 
 find_word_detail::FindWordKernel chooseKernel() {
 #if defined(GRIDFILL_FIND_WORD_X86)
+    if (find_word_detail::cpuHasAvx512()) return &find_word_detail::findWordAvx512;
     if (cpuLevel() == CpuLevel::avx2) return &find_word_detail::findWordAvx2;
     return &find_word_detail::findWordSse2;
 #else

@@ -18,6 +18,9 @@ uint32_t findWordSse2(const uint8_t* store, int wordLength, const uint8_t* word,
 // 32-byte vectors; call only when cpuHasAvx2().
 uint32_t findWordAvx2(const uint8_t* store, int wordLength, const uint8_t* word, uint32_t start);
 bool cpuHasAvx2();
+// 64-byte vectors; call only when cpuHasAvx512().
+uint32_t findWordAvx512(const uint8_t* store, int wordLength, const uint8_t* word, uint32_t start);
+bool cpuHasAvx512();
 #endif
 
 }  // namespace wordlist::find_word_detail

@@ -42,6 +42,19 @@ CpuLevel cpuLevel() {
 #endif
 }
 
+bool cpuHasAvx512() {
+#if defined(GRIDFILL_SCAN_X86)
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return cpuLevel() == CpuLevel::avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vbmi");
+    }();
+    return has;
+#else
+    return false;
+#endif
+}
+
 namespace {
 
 scan_detail::ScanKernel chooseKernel() {

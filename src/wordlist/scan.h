@@ -1,9 +1,12 @@
 #pragma once
-// The one scan engine over a word store: which records, at or below a start
+// The scan engine over a word store: which records, at or below a start
 // record, fit a fixed-length pattern given as one set of allowed bytes per
-// letter position. The exact record search (findWord) is the case of one byte
-// per position; the pattern search hands its fixed-length forms in here.
-// The fastest form this CPU runs (AVX2, SSE2 or plain) is chosen once.
+// letter position. The pattern search hands its fixed-length forms in here.
+// The exact record search (findWord, find_word.h) is a search of its own,
+// built the same way for one word: this engine would find the same record
+// for a pattern of one byte per position, and the property tests hold both
+// to that. The fastest form this CPU runs (AVX2, SSE2 or plain) is chosen
+// once.
 #include <array>
 #include <cstdint>
 
@@ -54,5 +57,9 @@ uint32_t countFitting(const uint8_t* store, const FixedPattern& pattern, uint32_
 // The vector width the engine runs with on this CPU.
 enum class CpuLevel { plain, sse2, avx2 };
 CpuLevel cpuLevel();
+// Whether the CPU also has AVX-512 F, BW, DQ and VBMI (64-byte vectors with
+// byte operations, mask registers and byte permutations), which the vector
+// forms use where they have a 64-byte form.
+bool cpuHasAvx512();
 
 }  // namespace wordlist

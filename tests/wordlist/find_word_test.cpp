@@ -34,6 +34,7 @@ std::vector<NamedKernel> allKernels() {
 #if defined(GRIDFILL_FIND_WORD_X86)
     kernels.push_back({"sse2", &find_word_detail::findWordSse2, true});
     kernels.push_back({"avx2", &find_word_detail::findWordAvx2, find_word_detail::cpuHasAvx2()});
+    kernels.push_back({"avx512", &find_word_detail::findWordAvx512, find_word_detail::cpuHasAvx512()});
 #endif
     return kernels;
 }
@@ -320,6 +321,35 @@ TEST_P(FindWordKernelTest, SinglePlantedCopyFoundExactlyWhereItIs) {
                 EXPECT_EQ(GetParam().kernel(exact.data(), wordLength, searched.data(), start),
                           start >= planted ? planted : 0u)
                     << "wordLength " << wordLength << " planted " << planted << " start " << start;
+            }
+        }
+    }
+}
+
+// The vector forms read the bulk of a store in vectors on vector boundaries in
+// memory, so where the store begins within a 64-byte line decides which
+// records the edges of the search hold: the same stores at every offset.
+TEST_P(FindWordKernelTest, SameAnswerAtEveryAddressOfTheStore) {
+    StoreMaker maker(4242);
+    std::vector<uint8_t> block(65535 + 64);
+    const auto lineStart = (64 - reinterpret_cast<uintptr_t>(block.data()) % 64) % 64;
+    for (int wordLength = 2; wordLength <= 30; ++wordLength) {
+        const auto word = maker.word(wordLength, 3);
+        for (const auto records : {static_cast<uint32_t>(2000 / wordLength), static_cast<uint32_t>(65535 / wordLength)}) {
+            const auto bytes = maker.denseStore(word, records, 3);
+            const std::vector<std::vector<uint8_t>> searched{word, StoreMaker::nearMatch(word, 0),
+                                                             maker.word(wordLength, 3)};
+            for (size_t offset = 0; offset < 64; ++offset) {
+                uint8_t* store = block.data() + lineStart + offset;
+                if (store + bytes.size() > block.data() + block.size()) continue;
+                std::memcpy(store, bytes.data(), bytes.size());
+                for (const auto& w : searched) {
+                    for (uint32_t start : {records, records - 1, records / 2 + 1, static_cast<uint32_t>(1 + offset % 7)}) {
+                        ASSERT_EQ(GetParam().kernel(store, wordLength, w.data(), start),
+                                  findWordColumnScan(store, wordLength, w.data(), start))
+                            << "wordLength " << wordLength << " offset " << offset << " start " << start;
+                    }
+                }
             }
         }
     }
