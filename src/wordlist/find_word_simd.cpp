@@ -70,8 +70,8 @@ inline uint32_t maskOf(V equal) { return static_cast<uint32_t>(_mm_movemask_epi8
 inline bool anyEqual(V a, V b, V c, V d) { return maskOf(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0; }
 // No byte permutation across the vector: patterns come from a table.
 constexpr bool kRotates = false;
-inline V rotate(V pattern, V) { return pattern; }
-inline V loadWord(const uint8_t* word, size_t) { return load(word); }
+[[maybe_unused]] inline V rotate(V pattern, V) { return pattern; }
+[[maybe_unused]] inline V loadWord(const uint8_t* word, size_t) { return load(word); }
 
 #include "wordlist/find_word_simd_body.inc"
 
@@ -103,8 +103,8 @@ FIND_TARGET inline bool anyEqual(V a, V b, V c, V d) {
 }
 // A byte shuffle works within 16-byte halves only: patterns come from a table.
 constexpr bool kRotates = false;
-FIND_TARGET inline V rotate(V pattern, V) { return pattern; }
-FIND_TARGET inline V loadWord(const uint8_t* word, size_t) { return load(word); }
+[[maybe_unused]] FIND_TARGET inline V rotate(V pattern, V) { return pattern; }
+[[maybe_unused]] FIND_TARGET inline V loadWord(const uint8_t* word, size_t) { return load(word); }
 
 #include "wordlist/find_word_simd_body.inc"
 
