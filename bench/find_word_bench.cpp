@@ -70,6 +70,14 @@ void BM_FindWordColumnScan(benchmark::State& state) { runSearch<&wordlist::findW
 void BM_FindWordSse2(benchmark::State& state) {
     runSearch<&wordlist::find_word_detail::findWordSse2>(state, false);
 }
+// The form of AVX2 CPUs without AVX-512.
+void BM_FindWordAvx2(benchmark::State& state) {
+    if (!wordlist::find_word_detail::cpuHasAvx2()) {
+        state.SkipWithError("no AVX2");
+        return;
+    }
+    runSearch<&wordlist::find_word_detail::findWordAvx2>(state, false);
+}
 #endif
 // Capitals only, the word in record 1: many first and last letters match, as in a real list.
 void BM_FindWordCapitals(benchmark::State& state) { runSearch<&wordlist::findWord>(state, true); }
@@ -98,11 +106,15 @@ void wordLengths(benchmark::internal::Benchmark* b) {
     for (int length : {2, 3, 5, 7, 15, 30}) b->Arg(length);
 }
 
-BENCHMARK(BM_FindWord)->Apply(wordLengths);
+// Every word length for findWord itself: each has its own loop.
+void everyLength(benchmark::internal::Benchmark* b) { b->DenseRange(2, 30); }
+
+BENCHMARK(BM_FindWord)->Apply(everyLength);
 BENCHMARK(BM_FindWordColumnScan)->Apply(wordLengths);
 BENCHMARK(BM_Memchr64K);
 #if defined(GRIDFILL_FIND_WORD_X86)
 BENCHMARK(BM_FindWordSse2)->Apply(wordLengths);
+BENCHMARK(BM_FindWordAvx2)->Apply(wordLengths);
 #endif
 BENCHMARK(BM_FindWordCapitals)->Apply(wordLengths);
 BENCHMARK(BM_FindWordColumnScanCapitals)->Apply(wordLengths);

@@ -93,8 +93,12 @@ void patternLengths(benchmark::internal::Benchmark* b) {
     for (int length : {2, 3, 5, 7, 15, 30}) b->Arg(length);
 }
 
-BENCHMARK(BM_PatternLetters)->Apply(patternLengths);
-BENCHMARK(BM_PatternSets)->Apply(patternLengths);
+// The counts at every word length, since a length's record layout against
+// the vector width decides the loop's work.
+void everyLength(benchmark::internal::Benchmark* b) { b->DenseRange(2, 30); }
+
+BENCHMARK(BM_PatternLetters)->Apply(everyLength);
+BENCHMARK(BM_PatternSets)->Apply(everyLength);
 BENCHMARK(BM_PatternLettersVisit)->Apply(patternLengths);
 BENCHMARK(BM_PatternSetsVisit)->Apply(patternLengths);
 BENCHMARK(BM_PatternLettersPlain)->Apply(patternLengths);

@@ -59,6 +59,7 @@ namespace {
 
 scan_detail::ScanKernel chooseKernel() {
 #if defined(GRIDFILL_SCAN_X86)
+    if (cpuHasAvx512()) return &scan_detail::scanAvx512;
     if (cpuLevel() == CpuLevel::avx2) return &scan_detail::scanAvx2;
     return &scan_detail::scanSse2;
 #else

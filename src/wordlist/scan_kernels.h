@@ -21,6 +21,9 @@ void scanSse2(const uint8_t* store, const FixedPattern& pattern, uint32_t start,
 // Call only when cpuLevel() is avx2.
 void scanAvx2(const uint8_t* store, const FixedPattern& pattern, uint32_t start, RecordVisitor visit,
               void* context);
+// Call only when cpuHasAvx512().
+void scanAvx512(const uint8_t* store, const FixedPattern& pattern, uint32_t start, RecordVisitor visit,
+                void* context);
 #endif
 
 }  // namespace wordlist::scan_detail

@@ -1,5 +1,5 @@
-// Vector forms of the scan engine: SSE2 (16-byte vectors, every x86-64 CPU)
-// and AVX2 (32-byte vectors). The loop itself is in scan_simd_body.inc.
+// Vector forms of the scan engine: SSE2 (16-byte vectors, every x86-64 CPU),
+// AVX2 (32-byte vectors) and AVX-512 (64-byte vectors, mask registers). The loop itself is in scan_simd_body.inc.
 #include "wordlist/scan_kernels.h"
 
 #if defined(GRIDFILL_SCAN_X86)
@@ -107,20 +107,22 @@ namespace sse2 {
 namespace {
 
 using V = __m128i;
+using Keep = V;
 constexpr size_t kWidth = 16;
 constexpr bool kNibbleSets = false;
 #define SCAN_TARGET
 
 inline V load(const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const V*>(at)); }
+inline Keep markerOf(const uint8_t* at) { return load(at); }
 inline V splat(uint8_t b) { return _mm_set1_epi8(static_cast<char>(b)); }
 inline V equal(V a, V b) { return _mm_cmpeq_epi8(a, b); }
 inline V both(V a, V b) { return _mm_and_si128(a, b); }
 inline V either(V a, V b) { return _mm_or_si128(a, b); }
 inline bool isZero(V a) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())) == 0xFFFF; }
-inline uint32_t maskOf(V a) { return static_cast<uint32_t>(_mm_movemask_epi8(a)); }
+inline uint64_t maskOf(V a) { return static_cast<uint32_t>(_mm_movemask_epi8(a)); }
 inline int setSize(const ByteSet& set) { return set.size(); }
 // No popcount instruction in the baseline set; masks here are 16 bits.
-inline int popcount(uint32_t x) {
+inline int popcount(uint64_t x) {
     x = x - ((x >> 1) & 0x5555u);
     x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
     x = (x + (x >> 4)) & 0x0F0Fu;
@@ -165,18 +167,20 @@ namespace avx2 {
 namespace {
 
 using V = __m256i;
+using Keep = V;
 constexpr size_t kWidth = 32;
 constexpr bool kNibbleSets = true;
 #define SCAN_TARGET __attribute__((target("avx2,popcnt")))
 
 SCAN_TARGET inline V load(const uint8_t* at) { return _mm256_loadu_si256(reinterpret_cast<const V*>(at)); }
+SCAN_TARGET inline Keep markerOf(const uint8_t* at) { return load(at); }
 SCAN_TARGET inline V splat(uint8_t b) { return _mm256_set1_epi8(static_cast<char>(b)); }
 SCAN_TARGET inline V equal(V a, V b) { return _mm256_cmpeq_epi8(a, b); }
 SCAN_TARGET inline V both(V a, V b) { return _mm256_and_si256(a, b); }
 SCAN_TARGET inline V either(V a, V b) { return _mm256_or_si256(a, b); }
 SCAN_TARGET inline bool isZero(V a) { return _mm256_testz_si256(a, a) != 0; }
-SCAN_TARGET inline uint32_t maskOf(V a) { return static_cast<uint32_t>(_mm256_movemask_epi8(a)); }
-SCAN_TARGET inline int popcount(uint32_t x) { return __builtin_popcount(x); }
+SCAN_TARGET inline uint64_t maskOf(V a) { return static_cast<uint32_t>(_mm256_movemask_epi8(a)); }
+SCAN_TARGET inline int popcount(uint64_t x) { return __builtin_popcountll(x); }
 SCAN_TARGET inline int setSize(const ByteSet& set) {
     return __builtin_popcountll(set.bits[0]) + __builtin_popcountll(set.bits[1]) + __builtin_popcountll(set.bits[2]) +
            __builtin_popcountll(set.bits[3]);
@@ -227,6 +231,74 @@ SCAN_TARGET inline V keepInSet(V bytes, const Prepared& p, V keep) {
 }  // namespace
 }  // namespace avx2
 
+// ---- AVX-512 ----
+// 64-byte vectors; what a step keeps is a mask register, one bit per byte.
+namespace avx512 {
+namespace {
+
+using V = __m512i;
+using Keep = __mmask64;
+constexpr size_t kWidth = 64;
+constexpr bool kNibbleSets = true;
+#define SCAN_TARGET __attribute__((target("avx512f,avx512bw,avx512dq,popcnt")))
+
+SCAN_TARGET inline V load(const uint8_t* at) { return _mm512_loadu_si512(at); }
+SCAN_TARGET inline Keep markerOf(const uint8_t* at) { return _mm512_movepi8_mask(load(at)); }
+SCAN_TARGET inline V splat(uint8_t b) { return _mm512_set1_epi8(static_cast<char>(b)); }
+SCAN_TARGET inline Keep equal(V a, V b) { return _mm512_cmpeq_epi8_mask(a, b); }
+SCAN_TARGET inline Keep both(Keep a, Keep b) { return _kand_mask64(a, b); }
+SCAN_TARGET inline Keep either(Keep a, Keep b) { return _kor_mask64(a, b); }
+SCAN_TARGET inline bool isZero(Keep a) { return _kortestz_mask64_u8(a, a) != 0; }
+SCAN_TARGET inline uint64_t maskOf(Keep a) { return _cvtmask64_u64(a); }
+SCAN_TARGET inline int popcount(uint64_t x) { return __builtin_popcountll(x); }
+SCAN_TARGET inline int setSize(const ByteSet& set) {
+    return __builtin_popcountll(set.bits[0]) + __builtin_popcountll(set.bits[1]) + __builtin_popcountll(set.bits[2]) +
+           __builtin_popcountll(set.bits[3]);
+}
+
+// A set as two 16-entry tables, as for AVX2.
+struct Prepared {
+    V byte;
+    V low;
+    V high;
+};
+
+SCAN_TARGET inline Prepared prepare(const Anchor& anchor) {
+    Prepared p;
+    p.byte = splat(anchor.set.only());
+    if (anchor.size == 1) return p;
+    alignas(16) uint8_t low[16] = {};
+    alignas(16) uint8_t high[16] = {};
+    int nextBit = 0;
+    for (int h = 0; h < 16; ++h) {
+        uint32_t members = lowNibbles(anchor.set, h);
+        if (members == 0) continue;
+        high[h] = static_cast<uint8_t>(1u << nextBit++);
+        for (; members != 0; members &= members - 1) {
+            const int l = __builtin_ctz(members);
+            low[l] = static_cast<uint8_t>(low[l] | high[h]);
+        }
+    }
+    // The byte shuffle looks up within each 16-byte quarter: the tables four times.
+    p.low = _mm512_maskz_broadcast_i32x4(~__mmask16{0}, _mm_load_si128(reinterpret_cast<const __m128i*>(low)));
+    p.high = _mm512_maskz_broadcast_i32x4(~__mmask16{0}, _mm_load_si128(reinterpret_cast<const __m128i*>(high)));
+    return p;
+}
+
+SCAN_TARGET inline Keep keepInSet(V bytes, const Prepared& p, Keep keep) {
+    const V nibble = _mm512_set1_epi8(0x0F);
+    const V lowBits = _mm512_shuffle_epi8(p.low, _mm512_and_si512(bytes, nibble));
+    const V highBits = _mm512_shuffle_epi8(p.high, _mm512_and_si512(_mm512_srli_epi16(bytes, 4), nibble));
+    return _mm512_mask_test_epi8_mask(keep, lowBits, highBits);
+}
+
+#include "wordlist/scan_simd_body.inc"
+
+#undef SCAN_TARGET
+
+}  // namespace
+}  // namespace avx512
+
 void scanSse2(const uint8_t* store, const FixedPattern& pattern, uint32_t start, RecordVisitor visit,
               void* context) {
     sse2::scanWith(store, pattern, start, visit, context);
@@ -235,6 +307,11 @@ void scanSse2(const uint8_t* store, const FixedPattern& pattern, uint32_t start,
 void scanAvx2(const uint8_t* store, const FixedPattern& pattern, uint32_t start, RecordVisitor visit,
               void* context) {
     avx2::scanWith(store, pattern, start, visit, context);
+}
+
+void scanAvx512(const uint8_t* store, const FixedPattern& pattern, uint32_t start, RecordVisitor visit,
+                void* context) {
+    avx512::scanWith(store, pattern, start, visit, context);
 }
 
 }  // namespace wordlist::scan_detail

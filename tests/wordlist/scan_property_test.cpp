@@ -201,6 +201,7 @@ std::vector<NamedKernel> kernels() {
 #if defined(GRIDFILL_SCAN_X86)
     all.push_back({"sse2", &scan_detail::scanSse2, true});
     all.push_back({"avx2", &scan_detail::scanAvx2, cpuLevel() == CpuLevel::avx2});
+    all.push_back({"avx512", &scan_detail::scanAvx512, cpuHasAvx512()});
 #endif
     return all;
 }
