@@ -240,7 +240,7 @@ using V = __m512i;
 using Keep = __mmask64;
 constexpr size_t kWidth = 64;
 constexpr bool kNibbleSets = true;
-#define SCAN_TARGET __attribute__((target("avx512f,avx512bw,avx512dq,popcnt")))
+#define SCAN_TARGET __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl,popcnt")))
 
 SCAN_TARGET inline V load(const uint8_t* at) { return _mm512_loadu_si512(at); }
 SCAN_TARGET inline Keep markerOf(const uint8_t* at) { return _mm512_movepi8_mask(load(at)); }
@@ -294,6 +294,110 @@ SCAN_TARGET inline Keep keepInSet(V bytes, const Prepared& p, Keep keep) {
 
 #include "wordlist/scan_simd_body.inc"
 
+// ---- Two-letter words: one load per vector ----
+// A 64-byte vector on an even byte of the store holds 32 whole records, so
+// each of its bytes is tested against its own position's set (even bytes
+// the first letter, odd bytes the second) and a record fits where both of
+// its bytes do: nothing is read twice and nothing is left to a second check.
+
+// What one position allows, tested on every byte of a vector: one byte, or
+// a set by its nibble tables.
+template <bool Single>
+SCAN_TARGET inline Keep allowed(V bytes, const Prepared& p) {
+    if constexpr (Single) {
+        return equal(bytes, p.byte);
+    } else {
+        return keepInSet(bytes, p, ~Keep{0});
+    }
+}
+
+// The records starting at the even bytes of `valid` of the vector at `at`
+// that fit.
+template <bool Single0, bool Single1>
+SCAN_TARGET inline uint64_t twoLetterFits(const uint8_t* at, uint64_t valid, const Prepared& p0, const Prepared& p1) {
+    const V bytes = _mm512_maskz_loadu_epi8(valid, at);
+    const uint64_t first = maskOf(allowed<Single0>(bytes, p0));
+    const uint64_t second = maskOf(allowed<Single1>(bytes, p1));
+    return first & (second >> 1) & valid & 0x5555555555555555ull;
+}
+
+// The fits of the vector at byte `offset`, highest first. False when the
+// visitor asked to stop.
+SCAN_TARGET inline bool visitFits(uint64_t fits, size_t offset, RecordVisitor visit, void* context) {
+    while (fits != 0) {
+        const int bit = 63 - __builtin_clzll(fits);
+        fits &= ~(uint64_t{1} << bit);
+        if (!visit(context, static_cast<uint32_t>((offset + static_cast<size_t>(bit)) / 2 + 1))) return false;
+    }
+    return true;
+}
+
+// Vectors on 64-byte boundaries: a part one at the top, whole ones, and a
+// part one below `first`; the part ones load only the store's bytes.
+template <bool Single0, bool Single1>
+SCAN_TARGET void twoLetterVectors(const uint8_t* store, size_t bytes, size_t first, const Prepared& prepared0,
+                                  const Prepared& prepared1, RecordVisitor visit, void* context) {
+    const Prepared p0 = prepared0, p1 = prepared1;
+    const size_t whole = (bytes - first) / 64;
+    const size_t top = first + whole * 64;
+    const uint64_t topValid = top < bytes ? (uint64_t{1} << (bytes - top)) - 1 : 0;
+    const uint64_t headValid = ~uint64_t{0} << (64 - first);  // bytes from the store's first
+    if (visit == nullptr) {
+        uint64_t count = 0;
+        if (topValid != 0) count += __builtin_popcountll(twoLetterFits<Single0, Single1>(store + top, topValid, p0, p1));
+        for (const uint8_t* at = store + top; at != store + first;) {
+            at -= 64;
+            count += __builtin_popcountll(twoLetterFits<Single0, Single1>(at, ~uint64_t{0}, p0, p1));
+        }
+        if (first > 0) {
+            count += __builtin_popcountll(twoLetterFits<Single0, Single1>(store + first - 64, headValid, p0, p1));
+        }
+        *static_cast<uint32_t*>(context) += static_cast<uint32_t>(count);
+        return;
+    }
+    if (topValid != 0 &&
+        !visitFits(twoLetterFits<Single0, Single1>(store + top, topValid, p0, p1), top, visit, context)) {
+        return;
+    }
+    for (size_t offset = top; offset != first;) {
+        offset -= 64;
+        if (!visitFits(twoLetterFits<Single0, Single1>(store + offset, ~uint64_t{0}, p0, p1), offset, visit, context)) {
+            return;
+        }
+    }
+    if (first > 0) {
+        // The vector before `first` begins 64 - first bytes before the store.
+        const uint64_t fits = twoLetterFits<Single0, Single1>(store + first - 64, headValid, p0, p1) >> (64 - first);
+        visitFits(fits, 0, visit, context);
+    }
+}
+
+// Whether the two-letter form took the scan: not for a store at an odd
+// address (its records do not lie on even bytes of a vector), nor for sets
+// the nibble tables cannot hold.
+SCAN_TARGET bool scanTwoLetters(const uint8_t* store, const FixedPattern& pattern, uint32_t start,
+                                RecordVisitor visit, void* context) {
+    const auto address = reinterpret_cast<uintptr_t>(store);
+    if (pattern.length != 2 || address % 2 != 0 || start < 64) return false;
+    Prepared prepared[2];
+    bool single[2];
+    for (int k = 0; k < 2; ++k) {
+        const ByteSet& set = pattern.positions[k];
+        const int size = setSize(set);
+        if (size == 0) return true;  // nothing fits
+        if (size > 1 && distinctHighNibbles(set) > 8) return false;
+        single[k] = size == 1;
+        prepared[k] = prepare(Anchor{k, set, size});
+    }
+    const size_t bytes = static_cast<size_t>(start) * 2;
+    const size_t first = (64 - address % 64) % 64;
+    using Form = void (*)(const uint8_t*, size_t, size_t, const Prepared&, const Prepared&, RecordVisitor, void*);
+    static constexpr Form forms[2][2] = {{&twoLetterVectors<false, false>, &twoLetterVectors<false, true>},
+                                         {&twoLetterVectors<true, false>, &twoLetterVectors<true, true>}};
+    forms[single[0]][single[1]](store, bytes, first, prepared[0], prepared[1], visit, context);
+    return true;
+}
+
 #undef SCAN_TARGET
 
 }  // namespace
@@ -311,6 +415,7 @@ void scanAvx2(const uint8_t* store, const FixedPattern& pattern, uint32_t start,
 
 void scanAvx512(const uint8_t* store, const FixedPattern& pattern, uint32_t start, RecordVisitor visit,
                 void* context) {
+    if (avx512::scanTwoLetters(store, pattern, start, visit, context)) return;
     avx512::scanWith(store, pattern, start, visit, context);
 }
 

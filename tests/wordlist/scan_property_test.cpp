@@ -378,6 +378,43 @@ TEST(ScanProperty, RichStarPatternsFitWhatTheReferenceFits) {
     }
 }
 
+// Two-letter records fill a vector whole, so the vector forms may read them
+// a vector at a time from where the store begins within a 64-byte line: the
+// same patterns and stores at every such offset, and every store size up to
+// a few vectors past that line.
+TEST(ScanProperty, TwoLetterPatternsFitAtEveryAddressOfTheStore) {
+    Random r(2222);
+    std::vector<uint8_t> block(kLoadLimit + 128);
+    const auto lineStart = (64 - reinterpret_cast<uintptr_t>(block.data()) % 64) % 64;
+    for (int round = 0; round < 40; ++round) {
+        const std::string text = randomPattern(r, 2, false);
+        std::optional<FixedPattern> fixed = parsePattern(text).pattern->fixedFor(2);
+        ASSERT_TRUE(fixed) << text;
+        const uint32_t records = round % 4 == 0 ? static_cast<uint32_t>(kLoadLimit / 2) : 1 + static_cast<uint32_t>(r.upTo(300));
+        const std::vector<uint8_t> bytes = randomStore(r, text, 2, records);
+        for (size_t offset = 0; offset < 64; ++offset) {
+            uint8_t* store = block.data() + lineStart + offset;
+            std::memcpy(store, bytes.data(), bytes.size());
+            for (uint32_t start : {records, records - records / 3, 1 + static_cast<uint32_t>(offset)}) {
+                if (start > records) continue;
+                std::vector<uint32_t> expected;
+                for (uint32_t rec = start; rec >= 1; --rec) {
+                    if (refFits(text, 0, store + (rec - 1) * 2, 0, 2)) expected.push_back(rec);
+                }
+                for (const NamedKernel& k : kernels()) {
+                    if (!k.available) continue;
+                    std::vector<uint32_t> got;
+                    k.kernel(store, *fixed, start, &collect, &got);
+                    ASSERT_EQ(got, expected) << k.name << " pattern " << text << " offset " << offset << " start " << start;
+                    uint32_t counted = 0;
+                    k.kernel(store, *fixed, start, nullptr, &counted);
+                    ASSERT_EQ(counted, expected.size()) << k.name << " counting, pattern " << text << " offset " << offset;
+                }
+            }
+        }
+    }
+}
+
 TEST(ScanProperty, StarPatternsFitWhatTheReferenceFits) {
     Random r(31337);
     for (int round = 0; round < 500; ++round) {
