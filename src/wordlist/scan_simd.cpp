@@ -341,7 +341,8 @@ SCAN_TARGET void twoLetterVectors(const uint8_t* store, size_t bytes, size_t fir
     const size_t whole = (bytes - first) / 64;
     const size_t top = first + whole * 64;
     const uint64_t topValid = top < bytes ? (uint64_t{1} << (bytes - top)) - 1 : 0;
-    const uint64_t headValid = ~uint64_t{0} << (64 - first);  // bytes from the store's first
+    // The bytes from the store's first, in the vector that begins before it.
+    const uint64_t headValid = first > 0 ? ~uint64_t{0} << (64 - first) : 0;
     if (visit == nullptr) {
         uint64_t count = 0;
         if (topValid != 0) count += __builtin_popcountll(twoLetterFits<Single0, Single1>(store + top, topValid, p0, p1));
