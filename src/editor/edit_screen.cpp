@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "editor/edit_screen.h"
@@ -106,10 +107,16 @@ void drawPageNow(Editor& ed) {
 constexpr int kPanelColumn = 57;
 constexpr int kMessageColumn = 32;
 constexpr int kMessageCells = 39;
+// The status panel's layout, for its eager and its owed drawing alike:
+// each line a label and a number from kPanelColumn, then kPanelTrail blanks.
 constexpr const char* kPanelLabels[3] = {"Word # =", "Total words=", "Total bytes="};
-constexpr int kPanelLabelCells[3] = {8, 12, 12};
+constexpr int kPanelLabelCells[3] = {static_cast<int>(std::char_traits<char>::length(kPanelLabels[0])),
+                                      static_cast<int>(std::char_traits<char>::length(kPanelLabels[1])),
+                                      static_cast<int>(std::char_traits<char>::length(kPanelLabels[2]))};
 constexpr int kPanelRows[3] = {21, 23, 25};
-constexpr int kPanelTrail = 4;  // the blanks after each number
+constexpr int kPanelTrail = 4;
+constexpr const char* kPanelTrailBlanks = "    ";
+static_assert(std::char_traits<char>::length(kPanelTrailBlanks) == kPanelTrail);
 
 std::array<long long, 3> panelNumbers(const EditorState& st) {
     return {wordNumber(st), st.wordCount, static_cast<long long>(st.wordCount) * st.wordLength};
@@ -193,19 +200,13 @@ void drawStatusPanel(Editor& ed) {
         return;
     }
     console::Console& con = ed.io.console;
-    const EditorState& st = ed.st;
-    con.locate(21, 57);
-    con.print("Word # =");
-    con.printNumber(wordNumber(st));
-    con.print("    ");
-    con.locate(23, 57);
-    con.print("Total words=");
-    con.printNumber(st.wordCount);
-    con.print("    ");
-    con.locate(25, 57);
-    con.print("Total bytes=");
-    con.printNumber(static_cast<long long>(st.wordCount) * st.wordLength);
-    con.print("    ");
+    const std::array<long long, 3> numbers = panelNumbers(ed.st);
+    for (size_t i = 0; i < 3; ++i) {
+        con.locate(kPanelRows[i], kPanelColumn);
+        con.print(kPanelLabels[i]);
+        con.printNumber(numbers[i]);
+        con.print(kPanelTrailBlanks);
+    }
     placeCursor(ed);
 }
 

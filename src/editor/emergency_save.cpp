@@ -12,10 +12,8 @@
 #include <string>
 
 #include "editor/edit_screen.h"
-#include "editor/word_store.h"
+#include "editor/save.h"
 #include "platform/fd_io.h"
-#include "wordlist/characters.h"
-#include "wordlist/find_word.h"
 
 namespace editor {
 namespace {
@@ -82,96 +80,28 @@ std::string temporaryDirectory() {
     return "/tmp";
 }
 
-// What F4 would make of the cursor row: leave the store as it is, store the
-// row's word in its record, or drop the record.
-enum class RowOutcome { asIs, store, drop };
-
-struct Plan {
-    RowOutcome outcome = RowOutcome::asIs;
-    int32_t record = 0;      // the cursor row's record, counted from 1
-    int32_t wordsAfter = 0;  // how many records the save writes
-    uint8_t word[32] = {};
-};
-
 uint8_t cursorRowCharacter(const Editor& ed, int row, int column) {
     if (gHelpShown) return ed.st.helpSaveArea[console::TextScreen::offset(row, column)];
     return shownCharacter(ed, row, column);
 }
 
-// Whether a record other than `own` holds the word, as the duplicate rule
-// asks it: from the end of the list, and again from the record before `own`
-// when the first search meets `own` itself.
-bool anotherRecordHolds(const EditorState& st, const uint8_t* word, int32_t own) {
-    const uint8_t* store = st.store.block.data();
-    uint32_t found = wordlist::findWord(store, st.wordLength, word, static_cast<uint32_t>(st.wordCount));
-    if (found == static_cast<uint32_t>(own)) {
-        found = own == 1 ? 0 : wordlist::findWord(store, st.wordLength, word, static_cast<uint32_t>(own - 1));
-    }
-    return found != 0;
-}
-
-// The save's own steps, worked out without changing anything: the line-leave
-// check of the cursor row under F4 (a complete word is stored unless another
-// record holds it; a duplicate, a blank row and an incomplete one all lose
-// their record), then the cut to the limit.
-Plan planSave(const Editor& ed) {
-    const EditorState& st = ed.st;
-    Plan plan;
-    plan.wordsAfter = st.wordCount;
-    const int row = st.cursorRow;
-    const int32_t record = recordOfRow(st, row);
-    if (!gRowSettled && row >= 1 && row <= kPageRows && record >= 1 && record <= st.wordCount) {
-        plan.record = record;
-        bool complete = true;
-        for (int c = 1; c <= st.wordLength; ++c) {
-            plan.word[c - 1] = cursorRowCharacter(ed, row, c);
-            if (!wordlist::isAcceptedCharacter(plan.word[c - 1])) complete = false;
-        }
-        if (complete && !anotherRecordHolds(st, plan.word, record)) {
-            plan.outcome = RowOutcome::store;
-        } else if (st.wordCount > 1) {
-            // The only record stays when dropped: the count goes back to 1
-            // and nothing has moved.
-            plan.outcome = RowOutcome::drop;
-            plan.wordsAfter = st.wordCount - 1;
-        }
-    }
-    const int32_t limit = kStoreLimit / st.wordLength;
-    if (plan.wordsAfter > limit) plan.wordsAfter = limit;
-    return plan;
-}
-
-// Writes at most `budget` bytes of [bytes, bytes + size); false on an error.
-bool writeUpTo(int fd, const uint8_t* bytes, size_t size, size_t& budget) {
-    const size_t n = size < budget ? size : budget;
-    budget -= n;
-    return platform::writeAll(fd, bytes, n);
-}
-
+// NAME.save holds what F4 would write: the save is asked, with the cursor
+// row as it stands unless the save itself has settled it.
 bool writeWords(int fd, const Editor& ed) {
     const EditorState& st = ed.st;
     if (st.store.block.size() < static_cast<size_t>(kStoreBlockBytes) || st.wordCount < 1 ||
         !wordlist::isListLength(st.wordLength)) {
         return true;
     }
-    const Plan plan = planSave(ed);
-    const size_t length = st.wordLength;
-    const uint8_t* store = st.store.block.data();
-    const size_t all = static_cast<size_t>(st.wordCount) * length;
-    size_t budget = static_cast<size_t>(plan.wordsAfter) * length;
-    const size_t at = static_cast<size_t>(plan.record - 1) * length;
-    static const uint8_t kBlankRecord[32] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                             ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-    switch (plan.outcome) {
-        case RowOutcome::asIs:
-            if (onlyRecordIsPiece(st)) return writeUpTo(fd, kBlankRecord, length, budget);
-            return writeUpTo(fd, store, all, budget);
-        case RowOutcome::store:
-            if (isPiece(st, plan.word)) return writeUpTo(fd, kBlankRecord, length, budget);
-            return writeUpTo(fd, store, at, budget) && writeUpTo(fd, plan.word, length, budget) &&
-                   writeUpTo(fd, store + at + length, all - at - length, budget);
-        case RowOutcome::drop:
-            return writeUpTo(fd, store, at, budget) && writeUpTo(fd, store + at + length, all - at - length, budget);
+    uint8_t cells[wordlist::kMaxWordLength];
+    const bool rowShown = !gRowSettled && st.cursorRow >= 1 && st.cursorRow <= kPageRows;
+    if (rowShown) {
+        for (int c = 1; c <= st.wordLength; ++c) cells[c - 1] = cursorRowCharacter(ed, st.cursorRow, c);
+    }
+    WordsToSave words;
+    wordsF4WouldSave(ed, rowShown ? cells : nullptr, words);
+    for (int i = 0; i < words.pieceCount; ++i) {
+        if (!platform::writeAll(fd, words.pieces[i].bytes, words.pieces[i].size)) return false;
     }
     return true;
 }

@@ -27,12 +27,6 @@ bool contains(std::initializer_list<uint16_t> set, uint16_t code) {
     return std::find(set.begin(), set.end(), code) != set.end();
 }
 
-uint32_t find(const Editor& ed, const std::string& word, int32_t start) {
-    const EditorState& st = ed.st;
-    return ed.findWordFn(st.store.block.data(), st.wordLength, reinterpret_cast<const uint8_t*>(word.data()),
-                         static_cast<uint32_t>(start));
-}
-
 // Whether a record of the list other than the row's own holds the row's
 // word. With the word counts that is their count less the own record when it
 // holds the word; without, two searches: from the end of the list, and when
@@ -47,9 +41,7 @@ bool anotherRecordHolds(Editor& ed, int32_t ownRecord) {
             std::memcmp(st.store.block.data() + (ownRecord - 1) * st.wordLength, word, st.wordLength) == 0;
         return holders > (ownHolds ? 1u : 0u);
     }
-    uint32_t found = find(ed, st.guards.rowWord, st.wordCount);
-    if (found == static_cast<uint32_t>(ownRecord)) found = ownRecord == 1 ? 0 : find(ed, st.guards.rowWord, ownRecord - 1);
-    return found != 0;
+    return searchOtherRecord(ed, word, ownRecord);
 }
 
 bool duplicateRule(Editor& ed, int row) {
@@ -128,6 +120,16 @@ bool checkRow(Editor& ed) {
 }
 
 }  // namespace
+
+bool searchOtherRecord(const Editor& ed, const uint8_t* word, int32_t ownRecord) {
+    const EditorState& st = ed.st;
+    const uint8_t* store = st.store.block.data();
+    uint32_t found = ed.findWordFn(store, st.wordLength, word, static_cast<uint32_t>(st.wordCount));
+    if (found == static_cast<uint32_t>(ownRecord)) {
+        found = ownRecord == 1 ? 0 : ed.findWordFn(store, st.wordLength, word, static_cast<uint32_t>(ownRecord - 1));
+    }
+    return found != 0;
+}
 
 // Whether every cell holds an accepted character, by table and without a
 // jump per cell: the letters of a word come from all over the accepted set,

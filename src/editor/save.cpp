@@ -65,6 +65,65 @@ void askForDriveA(Editor& ed, const std::array<uint8_t, console::kScreenBytes>& 
 
 }  // namespace
 
+void wordsF4WouldSave(const Editor& ed, const uint8_t* row, WordsToSave& words) {
+    const EditorState& st = ed.st;
+    const size_t length = st.wordLength;
+    const uint8_t* store = st.store.block.data();
+    const size_t all = static_cast<size_t>(st.wordCount) * length;
+    words.pieceCount = 0;
+    words.records = st.wordCount;
+    auto add = [&](const uint8_t* bytes, size_t size) { words.pieces[words.pieceCount++] = {bytes, size}; };
+    const int32_t record = recordOfRow(st, st.cursorRow);
+    const bool rowOfTheList = row != nullptr && st.cursorRow >= 1 && st.cursorRow <= kPageRows && record >= 1 &&
+                              record <= st.wordCount;
+    // A file shorter than one record: its piece, while the only record
+    // still holds it, is written as a blank record.
+    static constexpr auto kBlankRecord = [] {
+        std::array<uint8_t, wordlist::kMaxWordLength> blanks{};
+        blanks.fill(' ');
+        return blanks;
+    }();
+    auto addStoreAsIs = [&] {
+        if (onlyRecordIsPiece(st)) {
+            add(kBlankRecord.data(), length);
+        } else {
+            add(store, all);
+        }
+    };
+    if (!rowOfTheList) {
+        addStoreAsIs();
+    } else {
+        const size_t at = static_cast<size_t>(record - 1) * length;
+        std::copy(row, row + length, words.word);
+        if (allAcceptedCharacters(words.word, static_cast<int>(length)) &&
+            !searchOtherRecord(ed, words.word, record)) {
+            if (isPiece(st, words.word)) {
+                add(kBlankRecord.data(), length);
+            } else {
+                add(store, at);
+                add(words.word, length);
+                add(store + at + length, all - at - length);
+            }
+        } else if (st.wordCount > 1) {
+            add(store, at);
+            add(store + at + length, all - at - length);
+            words.records = st.wordCount - 1;
+        } else {
+            // The only record stays when dropped: the count goes back to 1
+            // and nothing has moved.
+            addStoreAsIs();
+        }
+    }
+    // The cut to the limit: the pieces end where the kept records end.
+    const int32_t limit = kStoreLimit / st.wordLength;
+    if (words.records > limit) words.records = limit;
+    size_t budget = static_cast<size_t>(words.records) * length;
+    for (int i = 0; i < words.pieceCount; ++i) {
+        words.pieces[i].size = std::min(words.pieces[i].size, budget);
+        budget -= words.pieces[i].size;
+    }
+}
+
 void writeListFile(Editor& ed) {
     EditorState& st = ed.st;
     const std::string path = platform::hostPath(st.file.saveTarget);
@@ -78,9 +137,10 @@ void writeListFile(Editor& ed) {
     {
         // A hangup or kill that arrives now waits until the file is down.
         console::SignalHold hold;
-        const std::string blank(st.wordLength, ' ');
-        const uint8_t* words = onlyRecordIsPiece(st) ? reinterpret_cast<const uint8_t*>(blank.data()) : st.store.block.data();
-        outcome = wordlist::replaceFile(path, words, bytes, options);
+        // The cursor row is settled: the words are one piece.
+        WordsToSave words;
+        wordsF4WouldSave(ed, nullptr, words);
+        outcome = wordlist::replaceFile(path, words.pieces[0].bytes, words.pieces[0].size, options);
     }
     st.file.saveModeError = outcome.modeError;
     if (outcome.ok()) {
@@ -121,9 +181,11 @@ void saveWordList(Editor& ed) {
             return;
         }
     }
-    if (st.wordCount > kStoreLimit / st.wordLength) {
-        undoNoteCut(ed, kStoreLimit / st.wordLength);
-        st.wordCount = kStoreLimit / st.wordLength;
+    WordsToSave words;
+    wordsF4WouldSave(ed, nullptr, words);
+    if (st.wordCount > words.records) {
+        undoNoteCut(ed, words.records);
+        st.wordCount = words.records;
         keepCountsInStep(st);
         writeMessage(ed, "Exceeds 64K limit.       ");
         placeCursor(ed);
