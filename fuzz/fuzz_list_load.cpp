@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         fuzzing::EditorRun run;
         run.keys.addText(std::to_string(wordLength) + "\r");
-        run.keys.add({keys::kShiftF10, keys::kF4, keys::kCtrlEnd});
+        // A list over the limit: the first F4 only says that it cuts.
+        run.keys.add({keys::kShiftF10, keys::kF4, keys::kF4, keys::kCtrlEnd});
         fuzzing::check(!run.run(), "the editor ended by itself");
     }
     // F4 saves here, or after a failed write onto drive A; either way the
