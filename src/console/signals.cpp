@@ -34,6 +34,8 @@ struct FatalRestore {
     std::atomic<bool> armed{false};
     int fd = -1;
     termios modes{};
+    bool haveFullScreen = false;
+    termios fullScreen{};
     char bytes[256] = {};
     size_t size = 0;
 };
@@ -88,15 +90,43 @@ void onResize(int) {
     errno = saved;
 }
 
+// Whether the terminal still has the modes of full screen: no job in front
+// has set it up for itself. Plain comparisons only, for the fatal handler.
+bool stillFullScreen() {
+    if (!gFatal.haveFullScreen) return false;
+    termios now{};
+    if (tcgetattr(gFatal.fd, &now) != 0) return false;
+    const termios& own = gFatal.fullScreen;
+    if (now.c_iflag != own.c_iflag || now.c_oflag != own.c_oflag || now.c_cflag != own.c_cflag ||
+        now.c_lflag != own.c_lflag) {
+        return false;
+    }
+    for (size_t i = 0; i < sizeof now.c_cc; ++i) {
+        if (now.c_cc[i] != own.c_cc[i]) return false;
+    }
+    return true;
+}
+
 bool isHardwareFault(int signal, const siginfo_t* info) {
     return signal != SIGABRT && info != nullptr && info->si_code > 0;
 }
 
 void onFatal(int signal, siginfo_t* info, void*) {
+    // Nothing here may stop the process before the hook has kept the words:
+    // sent a fatal signal while stopped and then continued, it is in the
+    // background, where touching the terminal raises SIGTTOU. The terminal
+    // then belongs to the job in front and is left to it.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTTOU, &ignore, nullptr);
     if (gFatal.armed.load()) {
-        tcsetattr(gFatal.fd, TCSANOW, &gFatal.modes);
-        ssize_t ignored = write(gFatal.fd, gFatal.bytes, gFatal.size);
-        (void)ignored;
+        const pid_t front = tcgetpgrp(gFatal.fd);
+        if (front <= 0 || front == getpgrp() || stillFullScreen()) {
+            tcsetattr(gFatal.fd, TCSANOW, &gFatal.modes);
+            ssize_t ignored = write(gFatal.fd, gFatal.bytes, gFatal.size);
+            (void)ignored;
+        }
     }
     if (void (*hook)(int) = gFatalHook.load()) hook(signal);
     for (size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
@@ -243,10 +273,12 @@ void requestStop() {
     kill(0, SIGTSTP);
 }
 
-void setFatalRestore(int fd, const termios& modes, const char* bytes, size_t size) {
+void setFatalRestore(int fd, const termios& modes, const char* bytes, size_t size, const termios* fullScreen) {
     gFatal.armed = false;
     gFatal.fd = fd;
     gFatal.modes = modes;
+    gFatal.haveFullScreen = fullScreen != nullptr;
+    if (fullScreen) gFatal.fullScreen = *fullScreen;
     gFatal.size = size < sizeof gFatal.bytes ? size : sizeof gFatal.bytes;
     std::memcpy(gFatal.bytes, bytes, gFatal.size);
     gFatal.armed = true;

@@ -65,8 +65,12 @@ void requestStop();
 
 // What the fatal-signal handler writes to leave full screen: the tty modes as
 // found (restored on fd) and bytes that leave the alternate screen and show
-// the cursor. The bytes are copied; at most 256 are kept.
-void setFatalRestore(int fd, const termios& modes, const char* bytes, size_t size);
+// the cursor. The bytes are copied; at most 256 are kept. From the
+// background the terminal is restored only while it still has the modes of
+// full screen (`fullScreen`; none given: never), so a job in front that has
+// set it up for itself keeps it.
+void setFatalRestore(int fd, const termios& modes, const char* bytes, size_t size,
+                     const termios* fullScreen = nullptr);
 void clearFatalRestore();
 
 }  // namespace console

@@ -245,7 +245,8 @@ std::unique_ptr<Terminal> Terminal::openOn(int inFd, int outFd, const char* term
 
     state.leaveBytes = terminfo::currentLeaveBytes();
     state.cursorNormal = terminfo::currentCursorNormal();
-    setFatalRestore(outFd, state.foundModes, state.leaveBytes.data(), state.leaveBytes.size());
+    state.noteOwnModes(outFd);
+    setFatalRestore(outFd, state.foundModes, state.leaveBytes.data(), state.leaveBytes.size(), &state.ownModes);
     Terminal* self = terminal.get();
     attachTerminal({[self] { self->restore(); }, [self] { self->resume(); }, [self] { self->handleResize(); }});
 
@@ -256,7 +257,6 @@ std::unique_ptr<Terminal> Terminal::openOn(int inFd, int outFd, const char* term
     terminal->fullScreen_ = true;
     werase(stdscr);
     wrefresh(stdscr);
-    state.noteOwnModes(outFd);
     return terminal;
 }
 
@@ -461,7 +461,7 @@ void Terminal::resume() {
     keypad(stdscr, TRUE);
     state.noteOwnModes(outFd_);
     fullScreen_ = true;
-    setFatalRestore(outFd_, state.foundModes, state.leaveBytes.data(), state.leaveBytes.size());
+    setFatalRestore(outFd_, state.foundModes, state.leaveBytes.data(), state.leaveBytes.size(), &state.ownModes);
     handleResize();
 }
 

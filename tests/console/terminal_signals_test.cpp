@@ -245,6 +245,32 @@ TEST(Signals, EndedWhileStoppedTerminatesBeforeResuming) {
     }
 }
 
+TEST(Signals, AFatalSignalWhileStoppedCallsItsHookWithoutStoppingAgain) {
+    ChildResult result = runChild(
+        [] {
+            installSignalHandlers();
+            setFatalHook([](int) {
+                struct sigaction now {};
+                sigaction(SIGTTOU, nullptr, &now);
+                report(now.sa_handler == SIG_IGN ? "hook, ttou ignored" : "hook, ttou stops");
+            });
+            raise(SIGSTOP);
+            report(";survived");
+        },
+        [](pid_t pid) {
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+            kill(pid, SIGSEGV);
+            kill(pid, SIGCONT);
+        });
+    EXPECT_EQ(result.reported, "hook, ttou ignored");
+    if (result.signalled()) {
+        EXPECT_EQ(result.signal(), SIGSEGV);
+    } else {
+        EXPECT_TRUE(kSanitized);
+    }
+}
+
 TEST(Signals, AHeldTerminationWhileStoppedResumesFirst) {
     // Within a save the termination waits; the screen comes back meanwhile.
     ChildResult result = runChild(

@@ -61,6 +61,9 @@ TEST(StoppedEditor, EndedAndContinuedWritesTheSaveAndExits) {
         {"suspended with Ctrl-Z, HUP", true, SIGHUP},
         {"stopped by SIGSTOP, TERM", false, SIGTERM},
         {"stopped by SIGSTOP, HUP", false, SIGHUP},
+        // A crash signal: the words are kept, and the signal still ends it.
+        {"suspended with Ctrl-Z, SEGV", true, SIGSEGV},
+        {"stopped by SIGSTOP, SEGV", false, SIGSEGV},
     };
     for (const StoppedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,8 +91,13 @@ TEST(StoppedEditor, EndedAndContinuedWritesTheSaveAndExits) {
         ASSERT_TRUE(tmux.waitUntil([&] { return processState(pid).state == 'Z'; }))
             << "state " << processState(pid).state;
         const ProcessState ended = processState(pid);
-        EXPECT_TRUE(WIFEXITED(ended.waitStatus)) << ended.waitStatus;
-        EXPECT_EQ(WEXITSTATUS(ended.waitStatus), 128 + c.signal);
+        if (c.signal == SIGSEGV) {
+            EXPECT_TRUE(WIFSIGNALED(ended.waitStatus)) << ended.waitStatus;
+            EXPECT_EQ(WTERMSIG(ended.waitStatus), SIGSEGV);
+        } else {
+            EXPECT_TRUE(WIFEXITED(ended.waitStatus)) << ended.waitStatus;
+            EXPECT_EQ(WEXITSTATUS(ended.waitStatus), 128 + c.signal);
+        }
         EXPECT_EQ(ws.read("3LETTER.LST"), "CATDOG");
         EXPECT_EQ(ws.read("3LETTER.LST.save"), "CATDOGEMUFOX");
         EXPECT_EQ(ws.read("err.txt"), "wordkeep: the open list's words were saved to 3LETTER.LST.save\n");
