@@ -104,15 +104,15 @@ void exportBytes(std::string_view bytes, size_t length, const std::string& shown
         out << line;
     }
     if (withoutPlainForm > 0) {
-        err << "gridfill-lists: " << shownName << ": " << withoutPlainForm
-            << " words with a letter that has no A-Z form left out\n";
+        err << "gridfill-lists: " << shownName << ": " << words(withoutPlainForm)
+            << " with a letter that has no A-Z form left out\n";
     }
     if (repeats > 0) {
         err << "gridfill-lists: " << shownName << ": " << words(repeats)
             << " left out as repeats of a plain A-Z form written once\n";
     }
     if (unscored > 0) {
-        err << "gridfill-lists: " << shownName << ": " << unscored << " words without a score left out\n";
+        err << "gridfill-lists: " << shownName << ": " << words(unscored) << " without a score left out\n";
     }
     if (const size_t partial = bytes.size() % length; partial > 0) {
         err << "gridfill-lists: " << shownName << ": trailing partial record of " << partial

@@ -48,7 +48,10 @@ void WordFilter::addWord(std::string_view word) {
 bool WordFilter::matches(std::string_view record) const {
     if (record.size() > wordlist::kMaxWordLength) return false;
     const auto& words = byLength_[record.size()];
-    if (!words.empty() && words.count(std::string(record)) > 0) return true;
+    if (!words.empty()) {
+        key_.assign(record);
+        if (words.count(key_) > 0) return true;
+    }
     const auto* bytes = reinterpret_cast<const uint8_t*>(record.data());
     for (const wordlist::Pattern& pattern : patterns_) {
         if (pattern.fits(bytes, static_cast<int>(record.size()))) return true;

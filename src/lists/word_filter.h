@@ -54,6 +54,7 @@ private:
     size_t line_ = 0;
     std::u32string characters_;
     std::string folded_;
+    mutable std::string key_;  // the record looked up, without an allocation each time
 };
 
 }  // namespace lists

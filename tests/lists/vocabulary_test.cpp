@@ -554,6 +554,46 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--dir", "@", "c?t"}, 0, 1, "in use by another program"}),
     [](const ::testing::TestParamInfo<StatusCase>& c) { return std::string(c.param.what); });
 
+// ---- usage errors of the new options ----
+
+struct UsageCase {
+    std::vector<std::string> arguments;  // @name: a file in the test's directory
+    int status;
+    const char* complaint;
+};
+
+class NewOptionUsage : public Vocabulary, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(NewOptionUsage, IsRefusedWithAMessageAndNothingChanges) {
+    writeFile("3LETTER.LST", "CATDOG");
+    writeFile("s.txt", "cat;5\n");
+    writeFile("bad.txt", "dog\nc[at\n");
+    std::vector<std::string> arguments;
+    for (const std::string& a : GetParam().arguments) arguments.push_back(a.starts_with("@") ? path(a.substr(1)) : a);
+    EXPECT_EQ(run(arguments, "emu\n"), GetParam().status);
+    EXPECT_NE(err_.find(GetParam().complaint), std::string::npos) << err_;
+    EXPECT_EQ(readFile("3LETTER.LST"), "CATDOG");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NewOptionUsage,
+    ::testing::Values(
+        UsageCase{{"export", "--scores-from", "@s.txt", "--scale", "@s.txt"}, lists::kExitUsage, "needs FILE:MAX"},
+        UsageCase{{"export", "--scores-from", "@s.txt", "--scale", "@s.txt:0"}, lists::kExitUsage, "above 0"},
+        UsageCase{{"export", "--scores-from", "@s.txt", "--scale", "other.txt:50"}, lists::kExitUsage,
+                  "'other.txt', which this command does not read"},
+        UsageCase{{"import", "--scale", "-:x", "-"}, lists::kExitUsage, "not '-:x'"},
+        UsageCase{{"find", "--min-score", "5", "c*"}, lists::kExitUsage, "--min-score needs --scores-from"},
+        UsageCase{{"find", "--by", "score", "c*"}, lists::kExitUsage, "--by score needs --scores-from"},
+        UsageCase{{"find", "--by", "alpha", "--scores-from", "@s.txt", "c*"}, lists::kExitUsage,
+                  "option --by takes list or score, not 'alpha'"},
+        UsageCase{{"remove"}, lists::kExitUsage, "remove needs a PATTERN or --from FILE"},
+        UsageCase{{"remove", "--from", "@bad.txt"}, lists::kExitUsage, "bad.txt:2: bad pattern 'c[at'"},
+        UsageCase{{"import", "--exclude", "@bad.txt", "-"}, lists::kExitUsage, "bad.txt:2: bad pattern 'c[at'"},
+        UsageCase{{"import", "--exclude", "@missing.txt", "-"}, lists::kExitFailure, "No such file or directory"},
+        UsageCase{{"import", "--rejects", "@nowhere/r.txt", "-"}, lists::kExitFailure, "No such file or directory"},
+        UsageCase{{"stats", "--scores-from", "@missing.txt"}, lists::kExitFailure, "No such file or directory"}));
+
 TEST_F(Vocabulary, FindWarnsOfWordsPastWhatTheEditorLoads) {
     writeFile("5LETTER.LST", std::string(70000, 'B'));
     EXPECT_EQ(run({"find", "--count", "b*"}), lists::kExitSuccess);
