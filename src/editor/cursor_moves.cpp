@@ -124,7 +124,7 @@ Flow pageUpHandler(Editor& ed) {
 
 void clampLastPage(Editor& ed) {
     EditorState& st = ed.st;
-    if (st.wordCount < 26) {
+    if (st.wordCount <= kPageRows) {
         st.topOffset = 0;
     } else if (st.topOffset / st.wordLength > st.wordCount - kPageRows) {
         st.topOffset = (st.wordCount - kPageRows) * st.wordLength;

@@ -1,6 +1,5 @@
 // The key loop: status panel, one key, the first matching row of the
 // dispatch table, and the ending that row's handler chooses.
-#include <initializer_list>
 #include <vector>
 
 #include "console/key_codes.h"

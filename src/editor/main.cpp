@@ -63,28 +63,15 @@ void emergencySave() {
     std::_Exit(128 + signal);
 }
 
-// --help and --version: to standard output, and a failed write is a
-// failure (wordkeep --help > /dev/full).
-int answer(const char* text) {
-    std::fputs(text, stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "wordkeep: write error: %s\n", std::strerror(errno));
-        return 1;
-    }
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const editor::CommandLine commandLine = editor::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (commandLine.action) {
-        case editor::CommandLine::Action::help: return answer(editor::kWordkeepHelp);
-        case editor::CommandLine::Action::version: return answer(editor::kWordkeepVersion);
+        case editor::CommandLine::Action::help: return platform::printAnswer("wordkeep", editor::kWordkeepHelp);
+        case editor::CommandLine::Action::version: return platform::printAnswer("wordkeep", editor::kWordkeepVersion);
         case editor::CommandLine::Action::usageError:
-            std::fprintf(stderr, "wordkeep: %s\n%sTry 'wordkeep --help' for more information.\n",
-                         commandLine.problem.c_str(), editor::kWordkeepUsage);
-            return editor::kExitUsage;
+            return platform::printUsageError("wordkeep", commandLine.problem, editor::kWordkeepUsage);
         case editor::CommandLine::Action::edit: break;
     }
     console::installSignalHandlers();

@@ -23,29 +23,16 @@ int report(const installer::FailureReport& failure) {
     return failure.status;
 }
 
-// --help and --version: to standard output, and a failed write is a
-// failure (install --help > /dev/full).
-int answer(const char* text) {
-    std::fputs(text, stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "install: write error: %s\n", std::strerror(errno));
-        return 1;
-    }
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const installer::CommandLine commandLine =
         installer::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (commandLine.action) {
-        case installer::CommandLine::Action::help: return answer(installer::kInstallHelp);
-        case installer::CommandLine::Action::version: return answer(installer::kInstallVersion);
+        case installer::CommandLine::Action::help: return platform::printAnswer("install", installer::kInstallHelp);
+        case installer::CommandLine::Action::version: return platform::printAnswer("install", installer::kInstallVersion);
         case installer::CommandLine::Action::usageError:
-            std::fprintf(stderr, "install: %s\n%sTry 'install --help' for more information.\n",
-                         commandLine.problem.c_str(), installer::kInstallUsage);
-            return installer::kExitUsage;
+            return platform::printUsageError("install", commandLine.problem, installer::kInstallUsage);
         case installer::CommandLine::Action::install: break;
     }
     console::installSignalHandlers();

@@ -1,6 +1,9 @@
 #include "platform/option_scanner.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -137,6 +140,20 @@ StandardOptions scanStandardOptions(const std::vector<std::string>& arguments) {
     }
     line.operands = scanned.operands;
     return line;
+}
+
+int printAnswer(const char* program, const char* text) {
+    std::fputs(text, stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "%s: write error: %s\n", program, std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
+int printUsageError(const char* program, const std::string& problem, const char* usage) {
+    std::fprintf(stderr, "%s: %s\n%sTry '%s --help' for more information.\n", program, problem.c_str(), usage, program);
+    return kExitUsage;
 }
 
 }  // namespace platform

@@ -78,4 +78,12 @@ struct StandardOptions {
 
 StandardOptions scanStandardOptions(const std::vector<std::string>& arguments);
 
+// What wordkeep and install answer before they take the terminal. --help
+// and --version: the text on standard output, status 0, and 1 when it
+// cannot be written (wordkeep --help > /dev/full). A wrong command line:
+// "PROGRAM: PROBLEM", the usage line and where help is, on standard error,
+// status kExitUsage.
+int printAnswer(const char* program, const char* text);
+int printUsageError(const char* program, const std::string& problem, const char* usage);
+
 }  // namespace platform
