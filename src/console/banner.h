@@ -1,4 +1,6 @@
 #pragma once
+// The GRIDFILL banner in block letters that heads the title screens of the
+// editor and the installer.
 #include "console/text_screen.h"
 
 namespace console {

@@ -1,4 +1,5 @@
 #pragma once
+// Where the output of the installer's DOS commands goes: onto its screen.
 #include "console/io.h"
 #include "platform/commands.h"
 

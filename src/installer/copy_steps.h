@@ -1,4 +1,7 @@
 #pragma once
+// The copying part of a run: the command lines made from the drives, the
+// confirmation, the copy of each disk, the disk prompts and the report of a
+// copy that fell short.
 #include <string>
 
 #include "console/io.h"

@@ -1,4 +1,6 @@
 #pragma once
+// The drive questions of a run: the source floppy and the destination drive,
+// and the refusal of installing onto the source itself.
 #include "console/io.h"
 #include "installer/state.h"
 

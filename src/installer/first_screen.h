@@ -1,4 +1,5 @@
 #pragma once
+// The start of a run: the screen set up and the first screen with its prompt.
 #include "console/io.h"
 #include "installer/state.h"
 

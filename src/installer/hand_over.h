@@ -1,4 +1,7 @@
 #pragma once
+// The end of a successful run: into the new directory, then MENU.EXE started
+// in place of the installer (under a DOS emulator when it is a DOS program),
+// and what the program reports when that cannot be done.
 #include <string>
 #include <vector>
 

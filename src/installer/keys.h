@@ -1,4 +1,6 @@
 #pragma once
+// Keys as the installer reads them: one at a time, not echoed, as DOS key
+// codes.
 #include <cstdint>
 #include <string>
 

@@ -1,4 +1,6 @@
 #pragma once
+// The quit question that ESC brings up on any screen, and the closing screen
+// of a run that ends there.
 #include <string>
 
 #include "console/io.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The answers to a drive letter that cannot be used, as source or destination.
 #include "console/io.h"
 #include "installer/state.h"
 

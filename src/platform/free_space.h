@@ -1,4 +1,6 @@
 #pragma once
+// The free space of the default drive, counted as DOS counts it, for the
+// editor's warning on its title screen.
 #include <cstdint>
 
 namespace platform {
