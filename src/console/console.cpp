@@ -1,3 +1,6 @@
+// The BASIC-style console over the text screen: text at the cursor in the
+// current colour, the deferred wrap after column 80, the scroll at the
+// bottom, numbers printed as BASIC prints them, and line input.
 #include "console/console.h"
 
 #include "console/key_codes.h"
