@@ -80,36 +80,47 @@ bool holdSaveThatCuts(Editor& ed) {
     return true;
 }
 
-std::string writeCutFile(const EditorState& st, int& error) {
-    error = 0;
-    std::string name;
+CutWords takeCut(const EditorState& st) {
+    CutWords cut;
+    const int32_t kept = kStoreLimit / st.wordLength;
+    if (st.wordCount > kept) {
+        cut.words.assign(reinterpret_cast<const char*>(st.store.block.data()) + static_cast<size_t>(kept) * st.wordLength,
+                         static_cast<size_t>(st.wordCount - kept) * st.wordLength);
+    }
+    if (savesOverUnloadedBytes(st)) {
+        cut.unloadedFile = st.file.onDiskPath;
+        cut.unloadedFrom = unloadedFrom(st);
+    }
+    return cut;
+}
+
+bool keepCut(CutWords& cut, const std::string& listPath, std::string& written) {
+    written.clear();
+    const bool unloaded = !cut.unloadedFile.empty() && listPath == cut.unloadedFile;
+    if (cut.kept || (cut.words.empty() && !unloaded)) return true;
     int fd = -1;
     for (unsigned n = 0; n < 1000 && fd < 0; ++n) {
-        name = st.file.listFileName + ".cut" + (n > 0 ? "." + std::to_string(n) : "");
-        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        written = listPath + ".cut" + (n > 0 ? "." + std::to_string(n) : "");
+        fd = ::open(written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
-        error = errno;
-        return {};
+        written.clear();
+        return false;
     }
-    const int32_t kept = kStoreLimit / st.wordLength;
-    bool written = true;
-    if (st.wordCount > kept) {
-        written = writeAll(fd, st.store.block.data() + static_cast<size_t>(kept) * st.wordLength,
-                           static_cast<size_t>(st.wordCount - kept) * st.wordLength);
+    bool ok = writeAll(fd, reinterpret_cast<const uint8_t*>(cut.words.data()), cut.words.size());
+    if (ok && unloaded) ok = copyUnloadedBytes(cut.unloadedFile, cut.unloadedFrom, fd);
+    if (ok) ok = ::fsync(fd) == 0;
+    const int error = errno;
+    const bool closed = ::close(fd) == 0;
+    if (ok && closed) {
+        cut.kept = true;
+        return true;
     }
-    if (written && savesOverUnloadedBytes(st)) written = copyUnloadedBytes(st.file.onDiskPath, unloadedFrom(st), fd);
-    if (written) written = ::fsync(fd) == 0;
-    if (written) {
-        if (::close(fd) == 0) return name;
-        written = false;
-        fd = -1;
-    }
-    error = errno;
-    if (fd >= 0) ::close(fd);
-    ::unlink(name.c_str());
-    return {};
+    ::unlink(written.c_str());
+    written.clear();
+    errno = ok ? errno : error;
+    return false;
 }
 
 }  // namespace editor

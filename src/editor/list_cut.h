@@ -3,14 +3,16 @@
 // cut when it is saved. Nothing is lost to the cut: the first save that
 // would cut only says so, and the save that cuts first writes the words it
 // cuts, with any bytes of the file that were never loaded, to a new file
-// NAME.cut beside the list.
+// NAME.cut beside where the list goes.
+#include <sys/types.h>
+
 #include <string>
 
 #include "editor/editor.h"
 
 namespace editor {
 
-// The open notice of such a list, and the save's own message when it cuts.
+// The open notice of such a list.
 extern const char* const kExceedsLimit;
 
 // Whether saving now would cut something: words past the limit, or bytes of
@@ -22,10 +24,21 @@ bool saveWouldCut(const EditorState& st);
 // again, it cuts.
 bool holdSaveThatCuts(Editor& ed);
 
-// Writes the records past the limit and the never-loaded bytes of the file
-// to a new NAME.cut, NAME.cut.1 ... beside the list (never through a link,
-// never over a file, mode 0600). Gives the name written, or "" with
-// `error` set when nothing could be written.
-std::string writeCutFile(const EditorState& st, int& error);
+// What a cut drops, taken before the cut.
+struct CutWords {
+    std::string words;         // the records past the limit
+    std::string unloadedFile;  // the list file with bytes never loaded ("" for none)
+    off_t unloadedFrom = 0;    // where they start: after the last record loaded
+    bool kept = false;         // written to a side file already
+};
+CutWords takeCut(const EditorState& st);
+
+// Writes the cut to a new listPath.cut, .cut.1 ... (never through a link,
+// never over a file, mode 0600): the words, then the never-loaded bytes as
+// that file holds them now, when listPath is that file (elsewhere it stays
+// as it is). True when it is kept (or there was nothing to keep), with the
+// name written in `written` ("" for none); false, with errno set, when no
+// side file could be written.
+bool keepCut(CutWords& cut, const std::string& listPath, std::string& written);
 
 }  // namespace editor

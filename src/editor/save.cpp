@@ -31,7 +31,6 @@ constexpr const char* kChangedF3 = "Changed on disk! F3 again saves.";
 constexpr const char* kChangedF4 = "Changed on disk! F4 again saves.";
 constexpr const char* kChangedY = "Changed on disk! Y again saves.";
 constexpr const char* kSaveQuestion = "Save changes (Yes / No)? ";
-constexpr const char* kCutNotKept = "Cut words not kept! Not saved.";
 
 // After a cut the page and the cursor come back within the list, as the
 // end-of-list key would place them.
@@ -61,6 +60,15 @@ void askForDriveA(Editor& ed, const std::array<uint8_t, console::kScreenBytes>& 
     // message in it.
     ed.io.screen.bytes = standing;
     drawPage(ed);
+}
+
+bool keepCutBesideTarget(Editor& ed, CutWords& cut) {
+    EditorState& st = ed.st;
+    if (st.file.saveTarget.size() > 2 && st.file.saveTarget[1] == ':') platform::prepareDrive(st.file.saveTarget[0]);
+    std::string written;
+    if (keepCut(cut, platform::hostPath(st.file.saveTarget), written)) return true;
+    st.file.saveFailures += 1;
+    return false;
 }
 
 }  // namespace
@@ -173,14 +181,9 @@ void saveWordList(Editor& ed) {
     // From here the store holds every word: a kill at the drive-A prompt
     // keeps them as they are.
     RowSettledScope settled;
-    // What the cut drops is kept first, or nothing is saved.
-    if (saveWouldCut(st)) {
-        int error = 0;
-        if (writeCutFile(st, error).empty()) {
-            writeMessage(ed, kCutNotKept, false);
-            return;
-        }
-    }
+    // What the cut drops goes beside the list first, wherever the list goes.
+    CutWords cut;
+    if (saveWouldCut(st)) cut = takeCut(st);
     WordsToSave words;
     wordsF4WouldSave(ed, nullptr, words);
     if (st.wordCount > words.records) {
@@ -194,7 +197,9 @@ void saveWordList(Editor& ed) {
     const std::array<uint8_t, console::kScreenBytes> standing = ed.io.screen.bytes;
     for (;;) {
         st.file.saveFailures = 0;
-        writeListFile(ed);
+        // A cut that cannot be kept there fails the save there, as a
+        // failed write does.
+        if (keepCutBesideTarget(ed, cut)) writeListFile(ed);
         if (st.file.saveFailures == 0) break;
         askForDriveA(ed, standing);
     }

@@ -150,27 +150,31 @@ TEST(ListCut, TheSideFileTakesANewNameAndNeverFollowsALink) {
     EXPECT_EQ(readFile("5LETTER.LST"), file.substr(0, 65500));
 }
 
-// Where the cut cannot be kept, the list is not cut: nothing is saved.
-TEST(ListCut, ACutThatCannotBeKeptSavesNothing) {
+// Where no side file can be made beside the list, the save fails there as
+// a failed write does; on drive A the cut goes beside the list it saves,
+// and the list file, not written, keeps its bytes.
+TEST(ListCut, ACutThatCannotBeKeptBesideTheListGoesWithItToDriveA) {
     if (::geteuid() != 0) GTEST_SKIP() << "a read-only mount needs root";
-    const std::string file = listOfSize(65535, 5);
+    const std::string file = listOfSize(80000, 5);
     TempDirectory place;
     if (::mount("tmpfs", place.path().c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "no tmpfs";
     Session s(5, file);
     fs::copy_file(s.dir.path() / "5LETTER.LST", place.path() / "5LETTER.LST");
     fs::current_path(place.path());
     ::mount("tmpfs", place.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
-    s.press({keys::kF4, keys::kF4});
+    // The second F4 fails here and asks for drive A; ENTER saves there.
+    s.press({keys::kF4, keys::kF4, keys::kEnter});
     s.run();
     const std::string message = s.message();
-    const std::string list = readFile("5LETTER.LST");
-    const bool cutFile = fs::exists("5LETTER.LST.cut");
+    const bool listKept = readFile("5LETTER.LST") == file;
+    const bool cutHere = fs::exists("5LETTER.LST.cut");
     fs::current_path(s.dir.path());
     ::umount2(place.path().c_str(), MNT_DETACH);
-    EXPECT_EQ(message, padded("Cut words not kept! Not saved.", 39));
-    EXPECT_EQ(list, file);
-    EXPECT_FALSE(cutFile);
-    EXPECT_FALSE(fs::exists(s.dir.path() / "drive_a" / "5LETTER.LST")) << "not saved elsewhere either";
+    EXPECT_EQ(message, padded("5LETTER.LST saved.", 39));
+    EXPECT_TRUE(listKept);
+    EXPECT_FALSE(cutHere);
+    EXPECT_TRUE(readFile((s.dir.path() / "drive_a" / "5LETTER.LST").string()) == file.substr(0, 65500));
+    EXPECT_EQ(readFile((s.dir.path() / "drive_a" / "5LETTER.LST.cut").string()), file.substr(65500, 35));
 }
 
 // A save within the limit writes no side file, and its screen is as ever.
