@@ -27,15 +27,10 @@ const char* const kPatternHelp =
 namespace {
 
 bool parseArgument(const std::string& argument, wordlist::Pattern& pattern, std::ostream& err) {
-    std::string bytes;
     std::string problem;
-    if (argumentToCp437(argument, bytes, problem)) {
-        wordlist::PatternParse parsed = wordlist::parsePattern(bytes);
-        if (parsed.pattern) {
-            pattern = std::move(*parsed.pattern);
-            return true;
-        }
-        problem = cp437::toUtf8(parsed.error);
+    if (std::optional<wordlist::Pattern> parsed = parsePatternArgument(argument, problem)) {
+        pattern = std::move(*parsed);
+        return true;
     }
     err << "gridfill-lists: find: bad pattern '" << shownArgument(argument) << "': " << problem << '\n';
     return false;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "lists/text_line.h"
+#include "lists/pattern_argument.h"
 #include "wordlist/ascii_fold.h"
 #include "wordlist/characters.h"
 #include "cp437/cp437.h"
@@ -45,24 +45,6 @@ void appendUtf8Word(std::string& out, const uint8_t* record, size_t length) {
 }
 
 }  // namespace
-
-bool argumentToCp437(const std::string& argument, std::string& bytes, std::string& problem) {
-    std::u32string characters;
-    decodeLine(argument, characters);
-    bytes.clear();
-    for (char32_t c : characters) {
-        std::optional<uint8_t> code = c < 0x80 ? std::optional<uint8_t>(static_cast<uint8_t>(c))
-                                               : cp437::fromUnicode(c);
-        if (!code) {
-            std::string shown;
-            cp437::appendUtf8(shown, c);
-            problem = "'" + shown + "' is not a letter a word may hold.";
-            return false;
-        }
-        bytes.push_back(static_cast<char>(*code));
-    }
-    return true;
-}
 
 std::optional<FindQuery> FindQuery::pattern(const std::string& argument, bool ascii, std::string& problem) {
     std::string bytes;

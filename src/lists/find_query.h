@@ -14,10 +14,6 @@
 
 namespace lists {
 
-// A command-line argument (UTF-8) as code page 437 bytes; false, with the
-// character named in `problem`, when it has one no list can hold.
-bool argumentToCp437(const std::string& argument, std::string& bytes, std::string& problem);
-
 class FindQuery {
 public:
     // `argument` as typed (UTF-8); nothing, and `problem` saying why, when it

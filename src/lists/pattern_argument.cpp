@@ -4,11 +4,8 @@
 #include "cp437/cp437.h"
 
 namespace lists {
-namespace {
 
-// A command-line argument as code page 437 bytes; the characters a list
-// cannot hold become bytes the pattern refuses, named in the message.
-bool toCp437(const std::string& argument, std::string& bytes, std::string& problem) {
+bool argumentToCp437(const std::string& argument, std::string& bytes, std::string& problem) {
     std::u32string characters;
     decodeLine(argument, characters);
     bytes.clear();
@@ -26,11 +23,9 @@ bool toCp437(const std::string& argument, std::string& bytes, std::string& probl
     return true;
 }
 
-}  // namespace
-
 std::optional<wordlist::Pattern> parsePatternArgument(const std::string& argument, std::string& problem) {
     std::string bytes;
-    if (!toCp437(argument, bytes, problem)) return std::nullopt;
+    if (!argumentToCp437(argument, bytes, problem)) return std::nullopt;
     wordlist::PatternParse parsed = wordlist::parsePattern(bytes);
     if (!parsed.pattern) {
         problem = cp437::toUtf8(parsed.error);

@@ -13,6 +13,10 @@ namespace lists {
 
 using platform::shownArgument;
 
+// A command-line argument (UTF-8) as code page 437 bytes; false, with the
+// character named in `problem`, when it has one no list can hold.
+bool argumentToCp437(const std::string& argument, std::string& bytes, std::string& problem);
+
 // The pattern an argument writes, or nothing with what is wrong in `problem`.
 std::optional<wordlist::Pattern> parsePatternArgument(const std::string& argument, std::string& problem);
 
