@@ -114,7 +114,7 @@ BENCHMARK(BM_FindWordColumnScan)->Apply(wordLengths);
 BENCHMARK(BM_Memchr64K);
 #if defined(GRIDFILL_FIND_WORD_X86)
 BENCHMARK(BM_FindWordSse2)->Apply(wordLengths);
-BENCHMARK(BM_FindWordAvx2)->Apply(wordLengths);
+BENCHMARK(BM_FindWordAvx2)->Apply(everyLength);
 #endif
 BENCHMARK(BM_FindWordCapitals)->Apply(wordLengths);
 BENCHMARK(BM_FindWordColumnScanCapitals)->Apply(wordLengths);

@@ -68,8 +68,10 @@ inline V equalLanes(V bytes, V pattern) {
 }
 inline uint32_t maskOf(V equal) { return static_cast<uint32_t>(_mm_movemask_epi8(equal)); }
 inline bool anyEqual(V a, V b, V c, V d) { return maskOf(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0; }
-// No byte permutation across the vector: patterns come from a table.
-constexpr bool kRotates = false;
+// No byte permutation across the vector: aligned steps would need a table of
+// patterns, a load per vector, more than the split loads of steps on record
+// starts cost.
+constexpr bool kAlignedSteps = false;
 [[maybe_unused]] inline V rotate(V pattern, V) { return pattern; }
 [[maybe_unused]] inline V loadWord(const uint8_t* word, size_t) { return load(word); }
 
@@ -101,8 +103,8 @@ FIND_TARGET inline bool anyEqual(V a, V b, V c, V d) {
     const V all = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
     return _mm256_testz_si256(all, all) == 0;
 }
-// A byte shuffle works within 16-byte halves only: patterns come from a table.
-constexpr bool kRotates = false;
+// A byte shuffle works within 16-byte halves only: steps on record starts.
+constexpr bool kAlignedSteps = false;
 [[maybe_unused]] FIND_TARGET inline V rotate(V pattern, V) { return pattern; }
 [[maybe_unused]] FIND_TARGET inline V loadWord(const uint8_t* word, size_t) { return load(word); }
 
@@ -146,7 +148,7 @@ FIND_TARGET inline bool anyEqual(__mmask16 a, __mmask16 b, __mmask16 c, __mmask1
 }
 // A step's patterns from the step above's by one byte permutation each, so
 // that the loop reads nothing but the list.
-constexpr bool kRotates = true;
+constexpr bool kAlignedSteps = true;
 FIND_TARGET inline V rotate(V pattern, V from) { return _mm512_maskz_permutexvar_epi8(~__mmask64{0}, from, pattern); }
 // The word's bytes and nothing past them.
 FIND_TARGET inline V loadWord(const uint8_t* word, size_t length) {
