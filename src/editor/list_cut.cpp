@@ -9,6 +9,7 @@
 #include "console/key_codes.h"
 #include "editor/edit_screen.h"
 #include "platform/drives.h"
+#include "platform/fd_io.h"
 #include "wordlist/list_file.h"
 
 namespace editor {
@@ -29,23 +30,6 @@ bool savesOverUnloadedBytes(const EditorState& st) {
     return st.file.sizeAtLoad > kLoadLimit && platform::hostPath(st.file.saveTarget) == st.file.onDiskPath;
 }
 
-bool writeAll(int fd, const uint8_t* bytes, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, bytes, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // The file's bytes from `from` to its end, as it is now; a list that is no
 // longer there has none left to lose.
 bool copyUnloadedBytes(const std::string& path, off_t from, int into) {
@@ -54,13 +38,10 @@ bool copyUnloadedBytes(const std::string& path, off_t from, int into) {
     if (!file.isRegular()) return true;
     std::vector<uint8_t> buffer(64 * 1024);
     for (off_t at = from;;) {
-        ssize_t n = ::pread(file.fd(), buffer.data(), buffer.size(), at);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
+        const ssize_t n = platform::retryInterrupted([&] { return ::pread(file.fd(), buffer.data(), buffer.size(), at); });
+        if (n < 0) return false;
         if (n == 0) return true;
-        if (!writeAll(into, buffer.data(), static_cast<size_t>(n))) return false;
+        if (!platform::writeAll(into, buffer.data(), static_cast<size_t>(n))) return false;
         at += n;
     }
 }
@@ -108,7 +89,7 @@ bool keepCut(CutWords& cut, const std::string& listPath, std::string& written) {
         written.clear();
         return false;
     }
-    bool ok = writeAll(fd, reinterpret_cast<const uint8_t*>(cut.words.data()), cut.words.size());
+    bool ok = platform::writeAll(fd, cut.words.data(), cut.words.size());
     if (ok && unloaded) ok = copyUnloadedBytes(cut.unloadedFile, cut.unloadedFrom, fd);
     if (ok) ok = ::fsync(fd) == 0;
     const int error = errno;

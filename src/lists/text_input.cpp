@@ -30,11 +30,9 @@ ssize_t readSome(int fd, char* into, size_t size) {
 bool readyToStream(int fd, mode_t type, int& error) {
     if (S_ISFIFO(type)) {
         pollfd waiting{fd, POLLIN, 0};
-        while (::poll(&waiting, 1, -1) < 0) {
-            if (errno != EINTR) {
-                error = errno;
-                return false;
-            }
+        if (platform::retryInterrupted([&] { return ::poll(&waiting, 1, -1); }) < 0) {
+            error = errno;
+            return false;
         }
     }
     const int flags = ::fcntl(fd, F_GETFL);

@@ -160,8 +160,7 @@ public:
     explicit DirectoryLock(const fs::path& directory)
         : fd_(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (fd_ < 0) return;
-        while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-        }
+        retryInterrupted([this] { return flock(fd_, LOCK_EX); });
         removeLeftoverCopies(fd_);
     }
     ~DirectoryLock() {

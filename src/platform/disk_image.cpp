@@ -13,6 +13,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/fd_io.h"
+
 extern char** environ;
 
 namespace platform {
@@ -83,15 +85,11 @@ ToolRun runTool(const std::vector<std::string>& argv, int out) {
         std::string* texts[2] = {&run.out, &run.err};
         int open = (outPipe[0] >= 0 ? 1 : 0) + 1;
         while (open > 0) {
-            if (poll(fds, 2, -1) < 0) {
-                if (errno == EINTR) continue;
-                break;
-            }
+            if (retryInterrupted([&] { return poll(fds, 2, -1); }) < 0) break;
             for (int i = 0; i < 2; ++i) {
                 if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
                 char buffer[4096];
-                ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-                if (got < 0 && errno == EINTR) continue;
+                const ssize_t got = retryInterrupted([&] { return read(fds[i].fd, buffer, sizeof buffer); });
                 if (got <= 0) {
                     fds[i].fd = -1;
                     --open;
@@ -101,8 +99,7 @@ ToolRun runTool(const std::vector<std::string>& argv, int out) {
             }
         }
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        retryInterrupted([&] { return waitpid(pid, &status, 0); });
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     if (outPipe[0] >= 0) close(outPipe[0]);
@@ -172,13 +169,8 @@ std::string checkDiskImage(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return std::strerror(errno);
     unsigned char boot[512];
-    size_t got = 0;
-    while (got < sizeof boot) {
-        ssize_t n = read(fd, boot + got, sizeof boot - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
+    const ssize_t count = readAll(fd, boot, sizeof boot);
+    const size_t got = count < 0 ? 0 : static_cast<size_t>(count);
     off_t size = lseek(fd, 0, SEEK_END);
     int sizeError = errno;
     close(fd);

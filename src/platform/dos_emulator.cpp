@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/fd_io.h"
+
 namespace platform {
 
 const char* const kEmulatorConfiguration =
@@ -20,10 +22,7 @@ ProgramKind programKind(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return ProgramKind::other;
     unsigned char head[4] = {};
-    ssize_t got = 0;
-    do {
-        got = read(fd, head, sizeof head);
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got = retryInterrupted([&] { return read(fd, head, sizeof head); });
     close(fd);
     if (got >= 2 && ((head[0] == 'M' && head[1] == 'Z') || (head[0] == 'Z' && head[1] == 'M'))) return ProgramKind::dosExe;
     if (got >= 4 && std::memcmp(head, "\x7F" "ELF", 4) == 0) return ProgramKind::native;
