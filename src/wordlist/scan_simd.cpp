@@ -417,7 +417,19 @@ void scanAvx2(const uint8_t* store, const FixedPattern& pattern, uint32_t start,
 void scanAvx512(const uint8_t* store, const FixedPattern& pattern, uint32_t start, RecordVisitor visit,
                 void* context) {
     if (avx512::scanTwoLetters(store, pattern, start, visit, context)) return;
-    avx512::scanWith(store, pattern, start, visit, context);
+    // The 64-byte loop pays where its set lookups cover twice the bytes; with
+    // letters alone its anchor loads, which always straddle two cache lines,
+    // cost more than AVX2's.
+    bool smallSet = false;
+    for (int k = 0; k < pattern.length && !smallSet; ++k) {
+        const int size = pattern.positions[k].size();
+        smallSet = size > 1 && size <= kLargestAnchorSet;
+    }
+    if (smallSet) {
+        avx512::scanWith(store, pattern, start, visit, context);
+    } else {
+        avx2::scanWith(store, pattern, start, visit, context);
+    }
 }
 
 }  // namespace wordlist::scan_detail
