@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <fstream>
@@ -278,6 +279,19 @@ bool loadScores(const ScoreFiles& files, int standardInput, ScoreBook& book, std
     return true;
 }
 
+// Whether the last part of `path` is a list file's name (5LETTER.LST, any case).
+bool namesAList(const std::string& path) {
+    const std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    for (size_t length = wordlist::kMinWordLength; length <= wordlist::kMaxWordLength; ++length) {
+        const std::string list = wordlist::listFileName(length);
+        if (name.size() == list.size() &&
+            std::equal(name.begin(), name.end(), list.begin(), [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; })) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // --exclude and remove --from: files of words and patterns.
 bool readWordFiles(const std::vector<std::string>& names, int standardInput, WordFilter& words, std::ostream& err) {
     std::vector<TextInput> inputs;
@@ -342,6 +356,10 @@ int runImport(const Invocation& call, CommandIo& io) {
     std::ofstream rejects;
     if (call.has("--rejects")) {
         const std::string name = call.last("--rejects");
+        // A slip of the tongue must not turn a list into a text file.
+        if (namesAList(name)) {
+            return usageFailure("--rejects '" + shownArgument(name) + "' names a list file; give another name", io.err);
+        }
         rejects.open(name, std::ios::binary | std::ios::trunc);
         if (!rejects) {
             io.err << "gridfill-lists: " << shownArgument(name) << ": " << wordlist::describeError(errno) << '\n';

@@ -592,7 +592,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"import", "--exclude", "@bad.txt", "-"}, lists::kExitUsage, "bad.txt:2: bad pattern 'c[at'"},
         UsageCase{{"import", "--exclude", "@missing.txt", "-"}, lists::kExitFailure, "No such file or directory"},
         UsageCase{{"import", "--rejects", "@nowhere/r.txt", "-"}, lists::kExitFailure, "No such file or directory"},
-        UsageCase{{"stats", "--scores-from", "@missing.txt"}, lists::kExitFailure, "No such file or directory"}));
+        UsageCase{{"stats", "--scores-from", "@missing.txt"}, lists::kExitFailure, "No such file or directory"},
+        UsageCase{{"import", "--rejects", "@3letter.lst", "-"}, lists::kExitUsage, "names a list file"}));
 
 TEST_F(Vocabulary, FindWarnsOfWordsPastWhatTheEditorLoads) {
     writeFile("5LETTER.LST", std::string(70000, 'B'));
