@@ -60,28 +60,45 @@ int checkCallNumber() {
     return 0;
 }
 
+// One injected run: the trace line of the call that failed, or "" when the
+// error hit no call.
+std::string injectedCall(const std::string& trace, const std::string& error) {
+    const size_t injected = trace.find(error + " (");
+    if (injected == std::string::npos) return "";
+    const size_t lineStart = trace.rfind('\n', injected) + 1;
+    return trace.substr(lineStart, trace.find('\n', injected) - lineStart);
+}
+
 TEST(SaveCheck, AStatThatFailsForAnotherReasonIsNoChange) {
     if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
-    const int call = checkCallNumber();
-    ASSERT_GT(call, 0);
     for (const char* error : {"EACCES", "EIO", "ENOMEM", "EOVERFLOW", "ENAMETOOLONG", "EPERM"}) {
         SCOPED_TRACE(error);
-        Workspace ws;
-        ws.write("3LETTER.LST", "CATDOG");
-        TmuxSession tmux;
-        openAndSave(tmux, ws,
-                    "strace -o trace.txt -e trace=newfstatat,read -e inject=newfstatat:error=" + std::string(error) +
-                        ":when=" + std::to_string(call) + " " + kWordkeep);
-        ASSERT_TRUE(tmux.waitFor("3LETTER.LST saved.")) << tmux.screenText();
-        EXPECT_EQ(tmux.screenText().find("Changed on disk!"), std::string::npos);
-        EXPECT_EQ(ws.read("3LETTER.LST"), "CATDOGEMU");
-        // The check's stat is the one that failed.
-        const std::string trace = ws.read("trace.txt");
-        const size_t injected = trace.find(std::string(error) + " (") ;
-        ASSERT_NE(injected, std::string::npos) << trace;
-        const size_t lineStart = trace.rfind('\n', injected) + 1;
-        EXPECT_EQ(trace.compare(lineStart, 25, "newfstatat(AT_FDCWD, \"3LE"), 0) << trace.substr(lineStart, 120);
-        EXPECT_NE(trace.find("(INJECTED)", injected), std::string::npos);
+        // How many stats the key reads take before F4 varies with timing on a
+        // busy machine, so a run whose error hit another stat than the check's
+        // is counted again and run again, a few times at most.
+        bool checkHit = false;
+        std::string lastHit;
+        for (int attempt = 0; attempt < 5 && !checkHit; ++attempt) {
+            const int call = checkCallNumber();
+            ASSERT_GT(call, 0);
+            Workspace ws;
+            ws.write("3LETTER.LST", "CATDOG");
+            TmuxSession tmux;
+            openAndSave(tmux, ws,
+                        "strace -o trace.txt -e trace=newfstatat,read -e inject=newfstatat:error=" +
+                            std::string(error) + ":when=" + std::to_string(call) + " " + kWordkeep);
+            const bool saved = tmux.waitFor("3LETTER.LST saved.");
+            const std::string screen = tmux.screenText();
+            tmux.kill();
+            lastHit = injectedCall(ws.read("trace.txt"), error);
+            if (lastHit.rfind("newfstatat(AT_FDCWD, \"3LETTER.LST\"", 0) != 0) continue;
+            checkHit = true;
+            EXPECT_NE(lastHit.find("(INJECTED)"), std::string::npos) << lastHit;
+            ASSERT_TRUE(saved) << screen;
+            EXPECT_EQ(screen.find("Changed on disk!"), std::string::npos);
+            EXPECT_EQ(ws.read("3LETTER.LST"), "CATDOGEMU");
+        }
+        EXPECT_TRUE(checkHit) << "the error never hit the check's stat; last hit: " << lastHit;
     }
 }
 
