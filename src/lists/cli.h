@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/option_scanner.h"
+
 namespace lists {
 
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
+// A usage error ends every program of the suite with the same status.
+using platform::kExitUsage;
 
 // `arguments` without the program name; `standardInput` is the descriptor
 // that FILE "-" reads.
