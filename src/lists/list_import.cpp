@@ -4,6 +4,7 @@
 #include <iomanip>
 
 #include "cp437/cp437.h"
+#include "lists/text_line.h"
 #include "wordlist/list_file.h"
 #include "wordlist/safe_save.h"
 
@@ -72,6 +73,9 @@ ListImport::Target& ListImport::targetFor(size_t length) {
 
 void ListImport::reject(const char* reason, std::string_view text) {
     if (options_.rejects == nullptr) return;
+    // A DOS line end and a byte-order mark are no part of the line.
+    text = withoutByteOrderMark(text);
+    if (text.ends_with('\r')) text.remove_suffix(1);
     *options_.rejects << inputNames_[input_] << ':' << lineOfInput_ << ": " << reason << ": " << text << '\n';
 }
 

@@ -52,8 +52,15 @@ bool isValidUtf8(std::string_view bytes) {
     return true;
 }
 
+std::string_view withoutByteOrderMark(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    return bytes;
+}
+
 void decodeLine(std::string_view bytes, std::u32string& characters) {
     characters.clear();
+    // The mark is dropped first: a Latin-1 line saved behind one is still Latin-1.
+    bytes = withoutByteOrderMark(bytes);
     bool valid = true;
     for (size_t i = 0; i < bytes.size();) {
         char32_t codePoint = 0;
@@ -69,7 +76,6 @@ void decodeLine(std::string_view bytes, std::u32string& characters) {
         characters.clear();
         for (const char byte : bytes) characters.push_back(static_cast<uint8_t>(byte));
     }
-    if (!characters.empty() && characters.front() == U'\uFEFF') characters.erase(0, 1);
 }
 
 }  // namespace lists

@@ -106,6 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"\xe2\x80\x99", U"\u2019"},
                       DecodeCase{"\xf0\x9f\x98\x80", U"\U0001F600"},
                       DecodeCase{"\xef\xbb\xbf" "abc", U"abc"},                     // byte-order mark
+                      DecodeCase{"\xef\xbb\xbf" "caf\xe9", U"caf\u00e9"},            // a mark before Latin-1
+                      DecodeCase{"\xef\xbb\xbf", U""},
+                      DecodeCase{"a\xef\xbb\xbf", U"a\uFEFF"},                      // only a leading one
                       DecodeCase{"\xc3\xa9\xe9", U"\u00c3\u00a9\u00e9"},             // one bad byte: all Latin-1
                       DecodeCase{"\xc0\xaf", U"\u00c0\u00af"},                       // overlong
                       DecodeCase{"\xed\xa0\x80", U"\u00ed\u00a0\u0080"},             // surrogate

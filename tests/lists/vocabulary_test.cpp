@@ -464,6 +464,29 @@ TEST_F(Vocabulary, RejectsNamesEachLineLeftOutAndWhy) {
               "standard input:3: longer than 30 letters: abcdefghijklmnopqrstuvwxyzabcde\n");
 }
 
+TEST_F(Vocabulary, AByteOrderMarkAndDosLineEndsAreNoPartOfALine) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string list;     // 4LETTER.LST afterwards
+        std::string rejects;  // what the rejects file holds
+    };
+    const Case cases[] = {
+        {"a mark before a Latin-1 line", "\xef\xbb\xbf" "caf\xe9\r\nzebra\r\n", "CAF\x90", ""},
+        {"a mark before a UTF-8 line", "\xef\xbb\xbf" "caf\xc3\xa9\r\n", "CAF\x90", ""},
+        {"a rejected DOS line", "\xef\xbb\xbf" "ca!e\r\nlong\r\nx\r\n", "LONG",
+         "standard input:1: a character no list can hold: ca!e\n"
+         "standard input:3: shorter than 2 letters: x\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path("4LETTER.LST"));
+        ASSERT_EQ(run({"import", "--rejects", path("rejects.txt"), "-"}, c.text), lists::kExitSuccess) << err_;
+        EXPECT_EQ(readFile("4LETTER.LST"), c.list);
+        EXPECT_EQ(readFile("rejects.txt"), c.rejects);
+    }
+}
+
 // ---- inputs that are streams ----
 
 TEST_F(Vocabulary, AFifoAndAPipeAreReadByName) {
