@@ -348,9 +348,18 @@ bool ListImport::save(std::ostream& err) {
         LengthTally& count = tally_.byLength[length];
         if (target.list == nullptr || target.unreadable) continue;
         if (count.cut > 0) {
-            err << "gridfill-lists: " << target.list->shown << ": full at " << wordlist::wordLimitOf(length)
-                << " words (" << wordlist::kListByteLimit << " bytes); " << countOf(count.cut, "word")
-                << (options_.best ? " lower-scored left out\n" : " not added\n");
+            const TakenList& list = *target.list;
+            const size_t held = options_.replace ? 0 : list.file.size / length;
+            err << "gridfill-lists: " << list.shown << ": ";
+            if (held > wordlist::wordLimitOf(length)) {
+                // Made so elsewhere: it was over the limit before this import.
+                err << "already over the limit at " << held << " words (" << list.file.size << " bytes, more than "
+                    << wordlist::kListByteLimit << ")";
+            } else {
+                err << "full at " << wordlist::wordLimitOf(length) << " words (" << wordlist::kListByteLimit
+                    << " bytes)";
+            }
+            err << "; " << countOf(count.cut, "word") << (options_.best ? " lower-scored left out\n" : " not added\n");
         }
         if (!changes(length)) continue;
         if (writeNothing) {

@@ -95,6 +95,32 @@ TEST_F(ListsTool, ImportAddsNothingToAListAlreadyOverTheLimit) {
     EXPECT_NE(err_.find("1 word not added"), std::string::npos) << err_;
 }
 
+// What the cut says of the list: the limit it reached, or, for a list made
+// longer elsewhere, its own size; either way the list is left as it was.
+TEST_F(ListsTool, ImportTellsTheTrueSizeOfAListAlreadyOverTheLimit) {
+    struct Case {
+        size_t bytes;  // of 4LETTER.LST, all Q
+        std::vector<std::string> options;
+        const char* told;
+    };
+    const Case cases[] = {
+        {68002, {}, "4LETTER.LST: already over the limit at 17000 words (68002 bytes, more than 65500); 1 word not added\n"},
+        {68002, {"--best"},
+         "4LETTER.LST: already over the limit at 17000 words (68002 bytes, more than 65500); 1 word lower-scored left out\n"},
+        {65504, {}, "4LETTER.LST: already over the limit at 16376 words (65504 bytes, more than 65500); 1 word not added\n"},
+        {65503, {}, "4LETTER.LST: full at 16375 words (65500 bytes); 1 word not added\n"},
+        {65500, {}, "4LETTER.LST: full at 16375 words (65500 bytes); 1 word not added\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const std::string list(c.bytes, 'Q');
+        writeFile("4LETTER.LST", list);
+        EXPECT_EQ(import("zzzz\n", c.options), lists::kExitSuccess) << err_;
+        EXPECT_EQ(readFile("4LETTER.LST"), list);
+        EXPECT_NE(err_.find(c.told), std::string::npos) << err_;
+    }
+}
+
 TEST_F(ListsTool, ImportDropsATrailingPartialRecordOnlyWhenItRewritesTheList) {
     writeFile("5LETTER.LST", "APPLEGRA");
     EXPECT_EQ(import("apple\n"), lists::kExitSuccess);
