@@ -494,7 +494,9 @@ int runSort(const Invocation& call, CommandIo& io) {
     }
     ScoreFiles files;
     if (!scoreFilesOf(call, files, io.err)) return kExitUsage;
-    if (by == "score" && !files.any()) return usageFailure("--by score needs --scores-from FILE", io.err);
+    if (by == "score" && !files.any()) {
+        return usageFailure("--by score needs --scores-from FILE or --overlay FILE", io.err);
+    }
     if (by == "alpha" && files.any()) return usageFailure("--scores-from goes with --by score", io.err);
     if (!parseLengths(call, options.lengths, io.err)) return kExitUsage;
     ScoreBook book;

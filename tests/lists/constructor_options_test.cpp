@@ -456,6 +456,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"export", "--scores-from", "@missing.txt"}, lists::kExitFailure, "No such file or directory"},
         RefusalCase{{"sort", "--by", "length"}, lists::kExitUsage, "option --by takes alpha or score, not 'length'"},
         RefusalCase{{"sort", "--by", "score"}, lists::kExitUsage, "--by score needs --scores-from FILE"},
+        // Either kind of score file serves, and find and sort say so alike.
+        RefusalCase{{"sort", "--by", "score", "5"}, lists::kExitUsage,
+                    "gridfill-lists: --by score needs --scores-from FILE or --overlay FILE\n"},
+        RefusalCase{{"find", "--by", "score", "?????"}, lists::kExitUsage,
+                    "gridfill-lists: --by score needs --scores-from FILE or --overlay FILE\n"},
         RefusalCase{{"sort", "--scores-from", "@scores.txt"}, lists::kExitUsage, "--scores-from goes with --by score"},
         RefusalCase{{"sort", "31"}, lists::kExitUsage, "not a list length: '31'"},
         RefusalCase{{"sort", "--by", "score", "--scores-from", "/dev/zero"}, lists::kExitFailure,
