@@ -62,6 +62,7 @@ struct ListFile {
     bool openedShort = false;      // so before the blanks the list selection added
     std::string pieceRecord;
     int saveModeError = 0;         // the last save could not keep the list's mode (errno)
+    int saveNoSideCopy = 0;        // the last attempt left a linked list as it was: no side copy (errno)
 };
 
 // What one key's handling has done so far, reset at every dispatch: the

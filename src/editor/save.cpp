@@ -22,6 +22,7 @@
 #include "platform/dos_error.h"
 #include "platform/drives.h"
 #include "wordlist/file_identity.h"
+#include "wordlist/list_file.h"
 #include "wordlist/safe_save.h"
 
 namespace editor {
@@ -43,11 +44,18 @@ void bringCursorWithinList(Editor& ed) {
     placeCursor(ed);
 }
 
+// A linked list that is not saved for want of a side copy was never
+// refused: what stood in the way is named instead of a disk error.
+const char* failureMessage(const EditorState& st) {
+    if (st.file.saveNoSideCopy == 0) return "Disk write error!        ";
+    return st.file.saveNoSideCopy == EEXIST ? "Linked; side copy in way!" : "Linked; no side copy!    ";
+}
+
 void askForDriveA(Editor& ed, const std::array<uint8_t, console::kScreenBytes>& standing) {
     console::Console& con = ed.io.console;
     EditorState& st = ed.st;
     con.bell();
-    writeMessage(ed, "Disk write error!        ", false);
+    writeMessage(ed, failureMessage(st), false);
     con.locate(13, 20);
     con.print("Place disk in drive A, press ENTER" + console::kEnterSymbol);
     st.file.saveTarget = "A:\\" + st.file.listFileName;
@@ -151,6 +159,7 @@ void writeListFile(Editor& ed) {
         outcome = wordlist::replaceFile(path, words.pieces[0].bytes, words.pieces[0].size, options);
     }
     st.file.saveModeError = outcome.modeError;
+    st.file.saveNoSideCopy = outcome.noSideCopy ? (outcome.error != 0 ? outcome.error : EIO) : 0;
     if (outcome.ok()) {
         st.file.onDiskPath = path;
         st.file.onDiskLinkedPath = wordlist::linkedPath(path);
@@ -158,6 +167,16 @@ void writeListFile(Editor& ed) {
         st.file.changeTold = false;
         st.file.sizeAtLoad = bytes;
         st.file.cutTold = false;
+    }
+    if (outcome.noSideCopy) {
+        // The list is there and could be written; its other names and the
+        // side copy's place are what stopped the save.
+        std::string zeroTerminated = st.file.saveTarget + '\0';
+        ed.io.console.writeStandardOutput(zeroTerminated.substr(0, 12) +
+                                          " not saved: other hard links, no side copy beside it (" +
+                                          wordlist::describeError(st.file.saveNoSideCopy) + ")\n\r");
+        st.file.saveFailures += 1;
+        return;
     }
     if (outcome.createError != 0) {
         std::string zeroTerminated = st.file.saveTarget + '\0';
