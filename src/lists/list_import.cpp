@@ -59,6 +59,7 @@ ListImport::Target& ListImport::targetFor(size_t length) {
     // shift every new record; the editor drops it at saving too.
     const std::string_view records = list.records();
     target.known = RecordSet(length);
+    target.cut = PackedWordSet(length);
     if (options_.replace) {
         // The list starts empty; what it held only tells kept from added, and what was lost.
         for (size_t i = 0; i < records.size(); i += length) target.before.insert(records.substr(i, length));
@@ -94,6 +95,24 @@ void ListImport::addWord(std::string_view word, std::optional<long long> score) 
         return;
     }
     // A word first met in the input, whether added or cut, is a repeat when met again.
+    // Once the list is full (and only then: it never has room again) a new word
+    // is cut, and only whether it came before matters, so it is kept as a code.
+    if (!options_.best && target.words >= wordlist::wordLimitOf(length)) {
+        if (!target.cutSeeded) {
+            // Every word met so far goes in too: one look then tells a new word.
+            target.cutSeeded = true;
+            for (size_t i = 0; i < target.known.size(); ++i) target.cut.insert(target.known.record(i));
+        }
+        if (!target.cut.insert(word)) {
+            const std::optional<size_t> index = target.known.find(word);
+            ++(index && *index < target.knownFromList ? count.present : count.repeated);
+            return;
+        }
+        ++count.cut;
+        const std::string reason = "left out, " + wordlist::listFileName(length) + " is full";
+        reject(reason.c_str(), currentLine_);
+        return;
+    }
     const RecordSet::Insertion met = target.known.insert(word);
     if (!met.inserted) {
         if (met.index < target.knownFromList) {
@@ -113,12 +132,6 @@ void ListImport::addWord(std::string_view word, std::optional<long long> score) 
         if (options_.rejects != nullptr) {
             target.arrivals.emplace_back(input_, lineOfInput_);
         }
-        return;
-    }
-    if (target.words >= wordlist::wordLimitOf(length)) {
-        ++count.cut;
-        const std::string reason = "left out, " + wordlist::listFileName(length) + " is full";
-        reject(reason.c_str(), currentLine_);
         return;
     }
     target.bytes += word;

@@ -115,6 +115,9 @@ private:
         std::string bytes;       // the list as it will be written
         RecordSet known{1};      // every word met: first the list's own, then the input's
         size_t knownFromList = 0;
+        // Once the list is full: every word met, the list's and the input's.
+        PackedWordSet cut{wordlist::kMinWordLength};
+        bool cutSeeded = false;
         std::vector<long long> scores;  // under --best: each new word's highest score, in order of arrival
         std::vector<std::pair<uint32_t, uint32_t>> arrivals;  // under --best with rejects: input and line of each
         std::unordered_set<std::string_view> before;  // under --replace: the words the list held

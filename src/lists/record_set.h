@@ -4,8 +4,11 @@
 // addressing table holds their numbers, so a word costs no allocation of its own.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace lists {
@@ -20,6 +23,8 @@ public:
     };
     // `word` must be exactly `length` bytes.
     Insertion insert(std::string_view word);
+    // The record's number, or none when the word was never inserted.
+    std::optional<size_t> find(std::string_view word) const;
 
     size_t size() const { return records_.size() / length_; }
     std::string_view record(size_t index) const {
@@ -34,6 +39,39 @@ private:
     size_t length_;
     std::string records_;
     std::vector<uint32_t> slots_;  // record number + 1, or kEmpty
+};
+
+// Words of one length, only to tell a first arrival from a repeat: the words
+// an import meets after their list is full. Each word is kept as an exact code
+// of about 6.4 bits a letter (ten letters of the 82 a list can hold in 64
+// bits), never as text, right in the table's slots, so that a long input of
+// new words costs well under its own size and a probe reads neighbouring
+// bytes only. Two words share a code only if they are the same word: nothing
+// is guessed.
+class PackedWordSet {
+public:
+    explicit PackedWordSet(size_t length);
+
+    // True when the word is new. `word` must be exactly `length` bytes.
+    bool insert(std::string_view word);
+    size_t size() const { return count_; }
+
+private:
+    static constexpr size_t kMaxCodeBytes = 24;
+    // The word's code; false for a byte outside the lists' characters.
+    bool encode(std::string_view word, uint8_t* code) const;
+    uint64_t hashOf(const uint8_t* code) const;
+    // A code is never all zero bytes (every digit is at least 1), so such a slot is free.
+    bool isFree(const uint8_t* slot) const;
+    void grow();
+
+    size_t length_;
+    size_t codeBytes_;
+    size_t count_ = 0;
+    size_t codes_ = 0;  // the words held as codes
+    size_t slotCount_ = 0;
+    std::vector<uint8_t> slots_;  // slotCount_ codes of codeBytes_ each
+    std::unordered_set<std::string> odd_;  // words with a byte no list holds (never the parser's)
 };
 
 }  // namespace lists
