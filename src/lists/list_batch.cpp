@@ -69,15 +69,19 @@ std::string ListBatch::blockedMessage(const TakenList& list) {
 }
 
 bool ListBatch::write(TakenList& list, std::string_view bytes, const char* done, std::ostream& err) const {
-    if (list.partialBytes() > 0) {
-        err << "gridfill-lists: " << list.shown << ": trailing partial record of " << list.partialBytes()
-            << " bytes dropped\n";
-    }
     // A link that replaced the list since it was read is replaced in turn,
     // never followed to another file.
     wordlist::SaveOptions options;
     options.linksLedTo = list.linkedPath;
-    const wordlist::SaveOutcome outcome = wordlist::replaceFile(list.path, bytes.data(), bytes.size(), options);
+    return tellWritten(list, wordlist::replaceFile(list.path, bytes.data(), bytes.size(), options), done, err);
+}
+
+bool ListBatch::tellWritten(const TakenList& list, const wordlist::SaveOutcome& outcome, const char* done,
+                            std::ostream& err) {
+    if (list.partialBytes() > 0) {
+        err << "gridfill-lists: " << list.shown << ": trailing partial record of " << list.partialBytes()
+            << " bytes dropped\n";
+    }
     if (!outcome.ok()) {
         err << "gridfill-lists: " << list.shown << ": " << describeSaveFailure(outcome) << "; left unchanged\n";
         return false;
@@ -87,6 +91,13 @@ bool ListBatch::write(TakenList& list, std::string_view bytes, const char* done,
             << wordlist::describeError(outcome.modeError) << "); it is now 0600\n";
     }
     return true;
+}
+
+size_t ListWrites::add(TakenList& list, std::string_view bytes) {
+    wordlist::SaveOptions options;
+    options.linksLedTo = list.linkedPath;
+    lists_.push_back(&list);
+    return saves_.add(list.path, bytes.data(), bytes.size(), options);
 }
 
 }  // namespace lists

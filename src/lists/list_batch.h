@@ -65,10 +65,31 @@ public:
     // "sorted"). False when the list is as it was.
     bool write(TakenList& list, std::string_view bytes, const char* done, std::ostream& err) const;
 
+    // What write tells of a save that came out so.
+    static bool tellWritten(const TakenList& list, const wordlist::SaveOutcome& outcome, const char* done,
+                            std::ostream& err);
+
 private:
     std::string directory_;
     std::array<std::unique_ptr<TakenList>, wordlist::kMaxWordLength + 1> lists_{};
     std::vector<std::string> notices_;
+};
+
+// Several lists written as one batch, as safely as write writes one, with
+// one sync of their directory in place of one per list: add each, commit,
+// then tell each in the order wanted; tell says what write would have.
+class ListWrites {
+public:
+    // `bytes` must stay valid until commit. Gives the number tell knows it by.
+    size_t add(TakenList& list, std::string_view bytes);
+    void commit() { saves_.commit(); }
+    bool tell(size_t index, const char* done, std::ostream& err) const {
+        return ListBatch::tellWritten(*lists_[index], saves_.outcome(index), done, err);
+    }
+
+private:
+    wordlist::SaveBatch saves_;
+    std::vector<TakenList*> lists_;
 };
 
 // "1 word", "2 words": a count with its noun, singular or plural.

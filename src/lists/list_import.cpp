@@ -356,6 +356,18 @@ bool ListImport::save(std::ostream& err) {
         err << "gridfill-lists: no list was written\n";
         tally_.nothingWritten = true;
     }
+    // Every list that changes is written at once, so that the directory is
+    // synced once, not once a list; what each one came to is told below in
+    // the lists' order.
+    ListWrites writes;
+    std::array<size_t, wordlist::kMaxWordLength + 1> written{};
+    for (size_t length = wordlist::kMinWordLength; length <= wordlist::kMaxWordLength && !writeNothing; ++length) {
+        Target& target = targets_[length];
+        if (target.list != nullptr && !target.unreadable && changes(length)) {
+            written[length] = writes.add(*target.list, target.bytes);
+        }
+    }
+    writes.commit();
     for (size_t length = wordlist::kMinWordLength; length <= wordlist::kMaxWordLength; ++length) {
         Target& target = targets_[length];
         LengthTally& count = tally_.byLength[length];
@@ -379,7 +391,7 @@ bool ListImport::save(std::ostream& err) {
             if (!count.busy && !count.lockFailed) count.saveFailed = true;
             continue;
         }
-        if (!batch_.write(*target.list, target.bytes, "saved", err)) {
+        if (!writes.tell(written[length], "saved", err)) {
             count.saveFailed = true;
             allSaved = false;
         }

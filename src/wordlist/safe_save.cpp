@@ -432,6 +432,89 @@ SaveOutcome replaceFile(const std::string& hostPath, const void* data, size_t si
     return replaceThroughTemporary(target, bytes, size);
 }
 
+struct SaveBatch::Guard {
+    FileSizeSignalIgnored fileSizeSignalIgnored;
+};
+
+struct SaveBatch::Entry {
+    Target target;
+    SaveOutcome outcome;
+    bool pending = false;  // written under its temporary name, not yet renamed
+    bool inPlace = false;  // linked: rewritten in place at commit
+    const char* bytes = nullptr;
+    size_t size = 0;
+    TemporaryFile temporary;
+    int modeError = 0;
+};
+
+SaveBatch::SaveBatch() : guard_(std::make_unique<Guard>()) {}
+
+// Temporary files not renamed go with their entries.
+SaveBatch::~SaveBatch() = default;
+
+size_t SaveBatch::add(const std::string& hostPath, const void* data, size_t size, const SaveOptions& options) {
+    auto entry = std::make_unique<Entry>();
+    const size_t index = entries_.size();
+    std::optional<Target> resolved = saveTarget(hostPath, options, entry->outcome);
+    if (resolved) {
+        entry->target = std::move(*resolved);
+        entry->bytes = static_cast<const char*>(data);
+        entry->size = size;
+        if (entry->target.exists && entry->target.status.st_nlink > 1) {
+            entry->inPlace = true;
+        } else {
+            const std::string& directory = entry->target.directory;
+            if (std::find(cleanedDirectories_.begin(), cleanedDirectories_.end(), directory) == cleanedDirectories_.end()) {
+                // The batch's own temporary files are locked, so they stay.
+                removeStaleTemporaries(directory);
+                cleanedDirectories_.push_back(directory);
+            }
+            entry->outcome = writeTemporary(entry->temporary, directory, entry->bytes, size);
+            if (entry->outcome.ok()) {
+                entry->modeError = copyOwnerAndMode(entry->temporary.fd(), entry->target);
+                entry->pending = true;
+            }
+        }
+    }
+    entries_.push_back(std::move(entry));
+    return index;
+}
+
+void SaveBatch::commit() {
+    if (committed_) return;
+    committed_ = true;
+    // All the new bytes on disk before any file is replaced: one flush of
+    // the file system's journal may then carry them all.
+    for (const std::unique_ptr<Entry>& entry : entries_) {
+        if (entry->pending && fsync(entry->temporary.fd()) != 0) {
+            entry->outcome = writeFailure(errno);
+            entry->pending = false;
+        }
+    }
+    std::vector<std::string> renamedIn;
+    for (const std::unique_ptr<Entry>& entry : entries_) {
+        if (!entry->pending) continue;
+        entry->pending = false;
+        if (rename(entry->temporary.path().c_str(), entry->target.path.c_str()) != 0) {
+            const int error = errno;
+            entry->outcome = isCreateErrorOfDos(error) ? createRefused(error) : writeFailure(error);
+            continue;
+        }
+        entry->temporary.keep();
+        entry->outcome.modeError = entry->modeError;
+        if (std::find(renamedIn.begin(), renamedIn.end(), entry->target.directory) == renamedIn.end()) {
+            renamedIn.push_back(entry->target.directory);
+        }
+    }
+    // The renames are done; a file system that cannot sync a directory changes nothing.
+    for (const std::string& directory : renamedIn) bestEffort(syncDirectory(directory));
+    for (const std::unique_ptr<Entry>& entry : entries_) {
+        if (entry->inPlace) entry->outcome = rewriteInPlace(entry->target, entry->bytes, entry->size);
+    }
+}
+
+const SaveOutcome& SaveBatch::outcome(size_t index) const { return entries_.at(index)->outcome; }
+
 SaveOutcome checkSave(const std::string& hostPath, const SaveOptions& options) {
     SaveOutcome refusal;
     saveTarget(hostPath, options, refusal);

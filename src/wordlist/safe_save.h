@@ -18,7 +18,9 @@
 // so one whose lock is free belongs to a save that was killed: each save and
 // each take-up removes those in the list's directory.
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "wordlist/side_copy.h"
 
@@ -44,6 +46,40 @@ struct SaveOptions {
 // Replaces the file at hostPath with exactly `size` bytes, such that the file on disk is
 // always either the old one or the new one, never damaged.
 SaveOutcome replaceFile(const std::string& hostPath, const void* data, size_t size, const SaveOptions& options = {});
+
+// Several files replaced together, each exactly as replaceFile would, but
+// with the syncs shared: every new file is written under its temporary
+// name, then all are synced, then all renamed into place, then each
+// directory is synced once. A kill at any moment leaves each file old or
+// new (a rename is all or nothing), and temporary files left before their
+// rename are a killed save's, removed by the next save there. A file with
+// other hard links is rewritten in place, with its side copy and its own
+// syncs, as replaceFile does.
+class SaveBatch {
+public:
+    SaveBatch();
+    SaveBatch(const SaveBatch&) = delete;
+    SaveBatch& operator=(const SaveBatch&) = delete;
+    ~SaveBatch();
+
+    // The file at hostPath is to hold exactly `size` bytes. The bytes are
+    // written now; they need stay valid only for an in-place rewrite, which
+    // is done by commit. Gives the number that outcome() knows it by.
+    size_t add(const std::string& hostPath, const void* data, size_t size, const SaveOptions& options = {});
+    // Puts every file added into place; once only.
+    void commit();
+    // What came of the file added as `index`: a refusal or failed write
+    // from add, or what commit did.
+    const SaveOutcome& outcome(size_t index) const;
+
+private:
+    struct Entry;
+    struct Guard;
+    std::unique_ptr<Guard> guard_;
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<std::string> cleanedDirectories_;  // killed saves' leftovers already removed there
+    bool committed_ = false;
+};
 
 // Whether replaceFile would be refused the file now (read-only, a directory
 // that cannot be written ...), checked without touching anything; for
