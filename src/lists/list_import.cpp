@@ -102,15 +102,21 @@ void ListImport::addWord(std::string_view word, std::optional<long long> score) 
             // Every word met so far goes in too: one look then tells a new word.
             target.cutSeeded = true;
             for (size_t i = 0; i < target.known.size(); ++i) target.cut.insert(target.known.record(i));
+            // Only the list's own words are still told apart from the input's.
+            RecordSet listWords(length);
+            for (size_t i = 0; i < target.knownFromList; ++i) listWords.insert(target.known.record(i));
+            target.known = std::move(listWords);
         }
         if (!target.cut.insert(word)) {
-            const std::optional<size_t> index = target.known.find(word);
-            ++(index && *index < target.knownFromList ? count.present : count.repeated);
+            ++(target.knownFromList > 0 && target.known.find(word) ? count.present : count.repeated);
             return;
         }
         ++count.cut;
-        const std::string reason = "left out, " + wordlist::listFileName(length) + " is full";
-        reject(reason.c_str(), currentLine_);
+        // Built only when asked for: most of a long input may be cut.
+        if (options_.rejects != nullptr) {
+            const std::string reason = "left out, " + wordlist::listFileName(length) + " is full";
+            reject(reason.c_str(), currentLine_);
+        }
         return;
     }
     const RecordSet::Insertion met = target.known.insert(word);

@@ -113,9 +113,12 @@ private:
         bool unreadable = false;
         size_t words = 0;
         std::string bytes;       // the list as it will be written
-        RecordSet known{1};      // every word met: first the list's own, then the input's
+        // Every word met, first the list's own, then the input's; once the
+        // list is full, only the list's own.
+        RecordSet known{1};
         size_t knownFromList = 0;
-        // Once the list is full: every word met, the list's and the input's.
+        // Once the list is full: every word met, the list's and the input's,
+        // as exact codes.
         PackedWordSet cut{wordlist::kMinWordLength};
         bool cutSeeded = false;
         std::vector<long long> scores;  // under --best: each new word's highest score, in order of arrival

@@ -51,32 +51,65 @@ RecordSet::Insertion RecordSet::insert(std::string_view word) {
 namespace lists {
 namespace {
 
-// The characters a list holds (A-Z, 0x80-0xA7, 0xE0-0xEF) as the digits 1 to
-// 82; 0 for any other byte.
-constexpr std::array<uint8_t, 256> kDigits = [] {
-    std::array<uint8_t, 256> digits{};
+// A code is a number in a mixed radix, one digit a letter, cut into groups
+// that each fit in 64 bits; no digit is 0, so no code is all zero bytes.
+struct Alphabet {
+    std::array<uint8_t, 256> digits;  // 0 for a byte outside the alphabet
+    uint64_t base;                    // one more than the largest digit
+    size_t group;                     // letters a group holds
+};
+
+// Only A to Z, as most words of most lists are: 26 digits, thirteen letters in 64 bits.
+constexpr Alphabet kPlain = [] {
+    Alphabet plain{{}, 27, 13};
+    for (int ch = 'A'; ch <= 'Z'; ++ch) plain.digits[static_cast<size_t>(ch)] = static_cast<uint8_t>(ch - 'A' + 1);
+    return plain;
+}();
+
+// Every character a list holds (A-Z, 0x80-0xA7, 0xE0-0xEF): 82 digits, ten letters in 64 bits.
+constexpr Alphabet kListCharacters = [] {
+    Alphabet all{{}, 83, 10};
     uint8_t next = 1;
     for (int ch = 0; ch < 256; ++ch) {
-        if (wordlist::isAcceptedCharacter(static_cast<uint8_t>(ch))) digits[static_cast<size_t>(ch)] = next++;
+        if (wordlist::isAcceptedCharacter(static_cast<uint8_t>(ch))) all.digits[static_cast<size_t>(ch)] = next++;
     }
-    return digits;
+    return all;
 }();
-constexpr uint64_t kBase = 83;  // digits 1-82 never carry: a group of ten is below 83^10 < 2^64
-constexpr size_t kGroup = 10;
 
-// The bytes that hold the largest code of a group of `letters` digits, 83^letters - 1.
-constexpr size_t bytesForGroup(size_t letters) {
+// The bytes that hold the largest code of a group of `letters` digits, base^letters - 1.
+constexpr size_t bytesForGroup(uint64_t base, size_t letters) {
     uint64_t largest = 1;
-    for (size_t i = 0; i < letters; ++i) largest *= kBase;
+    for (size_t i = 0; i < letters; ++i) largest *= base;
     largest -= 1;
     size_t bytes = 0;
     for (; largest != 0; largest >>= 8) ++bytes;
     return bytes;
 }
-static_assert(bytesForGroup(kGroup) == 8 && bytesForGroup(1) == 1 && bytesForGroup(3) == 3);
+static_assert(bytesForGroup(83, 10) == 8 && bytesForGroup(83, 1) == 1 && bytesForGroup(83, 3) == 3);
+static_assert(bytesForGroup(27, 13) == 8 && bytesForGroup(27, 10) == 6 && bytesForGroup(27, 1) == 1);
 
-size_t codeBytesOf(size_t length) {
-    return length / kGroup * bytesForGroup(kGroup) + bytesForGroup(length % kGroup);
+constexpr size_t codeBytesOf(const Alphabet& alphabet, size_t length) {
+    return length / alphabet.group * bytesForGroup(alphabet.base, alphabet.group) +
+           bytesForGroup(alphabet.base, length % alphabet.group);
+}
+// The widest code: thirty letters of the lists' characters.
+static_assert(codeBytesOf(kListCharacters, 30) <= PackedWordSet::kMaxCodeBytes);
+
+// False when the word has a byte outside the alphabet.
+bool encode(const Alphabet& alphabet, std::string_view word, uint8_t* code) {
+    size_t at = 0;
+    for (size_t start = 0; start < word.size(); start += alphabet.group) {
+        const size_t letters = std::min(alphabet.group, word.size() - start);
+        uint64_t value = 0;
+        for (size_t i = start + letters; i-- > start;) {
+            const uint8_t digit = alphabet.digits[static_cast<uint8_t>(word[i])];
+            if (digit == 0) return false;
+            value = value * alphabet.base + digit;
+        }
+        const size_t bytes = bytesForGroup(alphabet.base, letters);
+        for (size_t b = 0; b < bytes; ++b) code[at++] = static_cast<uint8_t>(value >> (8 * b));
+    }
+    return true;
 }
 
 uint64_t mix(uint64_t h) {
@@ -90,26 +123,9 @@ uint64_t mix(uint64_t h) {
 
 }  // namespace
 
-PackedWordSet::PackedWordSet(size_t length)
-    : length_(length), codeBytes_(codeBytesOf(length)), slotCount_(64), slots_(slotCount_ * codeBytes_, 0) {}
+PackedWordSet::CodeTable::CodeTable(size_t codeBytes) : codeBytes_(codeBytes) {}
 
-bool PackedWordSet::encode(std::string_view word, uint8_t* code) const {
-    size_t at = 0;
-    for (size_t start = 0; start < length_; start += kGroup) {
-        const size_t letters = std::min(kGroup, length_ - start);
-        uint64_t value = 0;
-        for (size_t i = start + letters; i-- > start;) {
-            const uint8_t digit = kDigits[static_cast<uint8_t>(word[i])];
-            if (digit == 0) return false;
-            value = value * kBase + digit;
-        }
-        const size_t bytes = bytesForGroup(letters);
-        for (size_t b = 0; b < bytes; ++b) code[at++] = static_cast<uint8_t>(value >> (8 * b));
-    }
-    return true;
-}
-
-uint64_t PackedWordSet::hashOf(const uint8_t* code) const {
+uint64_t PackedWordSet::CodeTable::hashOf(const uint8_t* code) const {
     uint64_t h = codeBytes_;
     for (size_t at = 0; at < codeBytes_; at += 8) {
         uint64_t part = 0;
@@ -119,18 +135,18 @@ uint64_t PackedWordSet::hashOf(const uint8_t* code) const {
     return h;
 }
 
-bool PackedWordSet::isFree(const uint8_t* slot) const {
+bool PackedWordSet::CodeTable::isFree(const uint8_t* slot) const {
     // The first group's code alone is never zero.
     uint64_t first = 0;
     std::memcpy(&first, slot, std::min<size_t>(8, codeBytes_));
     return first == 0;
 }
 
-void PackedWordSet::grow() {
-    std::vector<uint8_t> old(slotCount_ * 2 * codeBytes_, 0);
-    old.swap(slots_);
+void PackedWordSet::CodeTable::grow() {
     const size_t oldCount = slotCount_;
-    slotCount_ *= 2;
+    slotCount_ = oldCount == 0 ? 64 : oldCount * 2;
+    std::vector<uint8_t> old(slotCount_ * codeBytes_, 0);
+    old.swap(slots_);
     const size_t mask = slotCount_ - 1;
     for (size_t i = 0; i < oldCount; ++i) {
         const uint8_t* code = old.data() + i * codeBytes_;
@@ -141,33 +157,45 @@ void PackedWordSet::grow() {
     }
 }
 
-bool PackedWordSet::insert(std::string_view word) {
-    std::array<uint8_t, kMaxCodeBytes> code{};
-    if (!encode(word, code.data())) {
-        const bool inserted = odd_.emplace(word).second;
-        count_ += inserted ? 1 : 0;
-        return inserted;
-    }
+bool PackedWordSet::CodeTable::insert(const uint8_t* code) {
     // Up to seven eighths full: a probe run reads slots side by side, so a
     // long one costs little, and the table is what the import's memory grows with.
-    if ((codes_ + 1) * 8 > slotCount_ * 7) grow();
+    if ((count_ + 1) * 8 > slotCount_ * 7) grow();
     const size_t mask = slotCount_ - 1;
     const size_t head = std::min<size_t>(8, codeBytes_);
     uint64_t first = 0;
-    std::memcpy(&first, code.data(), head);
-    size_t slot = hashOf(code.data()) & mask;
-    for (;; slot = (slot + 1) & mask) {
+    std::memcpy(&first, code, head);
+    for (size_t slot = hashOf(code) & mask;; slot = (slot + 1) & mask) {
         uint8_t* at = slots_.data() + slot * codeBytes_;
         uint64_t held = 0;
         std::memcpy(&held, at, head);
         if (held == 0) {
-            std::memcpy(at, code.data(), codeBytes_);
-            ++codes_;
+            std::memcpy(at, code, codeBytes_);
             ++count_;
             return true;
         }
-        if (held == first && std::memcmp(at + head, code.data() + head, codeBytes_ - head) == 0) return false;
+        if (held == first && std::memcmp(at + head, code + head, codeBytes_ - head) == 0) return false;
     }
+}
+
+PackedWordSet::PackedWordSet(size_t length)
+    : plain_(codeBytesOf(kPlain, length)), accented_(codeBytesOf(kListCharacters, length)) {}
+
+bool PackedWordSet::insert(std::string_view word) {
+    std::array<uint8_t, kMaxCodeBytes> code{};
+    // A word of A to Z alone has one code in each alphabet, so it is only
+    // ever looked for in the narrower one: two words share a table only
+    // when they share an alphabet, and there their codes differ.
+    bool inserted;
+    if (encode(kPlain, word, code.data())) {
+        inserted = plain_.insert(code.data());
+    } else if (encode(kListCharacters, word, code.data())) {
+        inserted = accented_.insert(code.data());
+    } else {
+        inserted = odd_.emplace(word).second;
+    }
+    count_ += inserted ? 1 : 0;
+    return inserted;
 }
 
 }  // namespace lists

@@ -42,14 +42,17 @@ private:
 };
 
 // Words of one length, only to tell a first arrival from a repeat: the words
-// an import meets after their list is full. Each word is kept as an exact code
-// of about 6.4 bits a letter (ten letters of the 82 a list can hold in 64
-// bits), never as text, right in the table's slots, so that a long input of
+// an import meets after their list is full. Each word is kept as an exact
+// code, never as text, right in the table's slots: a word of A to Z alone in
+// about 4.8 bits a letter (thirteen letters of 26 in 64 bits), any other in
+// about 6.4 (ten letters of the 82 a list can hold), so that a long input of
 // new words costs well under its own size and a probe reads neighbouring
-// bytes only. Two words share a code only if they are the same word: nothing
-// is guessed.
+// bytes only. Two words share a code only if they are the same word:
+// nothing is guessed.
 class PackedWordSet {
 public:
+    static constexpr size_t kMaxCodeBytes = 24;
+
     explicit PackedWordSet(size_t length);
 
     // True when the word is new. `word` must be exactly `length` bytes.
@@ -57,20 +60,26 @@ public:
     size_t size() const { return count_; }
 
 private:
-    static constexpr size_t kMaxCodeBytes = 24;
-    // The word's code; false for a byte outside the lists' characters.
-    bool encode(std::string_view word, uint8_t* code) const;
-    uint64_t hashOf(const uint8_t* code) const;
-    // A code is never all zero bytes (every digit is at least 1), so such a slot is free.
-    bool isFree(const uint8_t* slot) const;
-    void grow();
+    // Open addressing over codes of one width, a slot all zero bytes free.
+    class CodeTable {
+    public:
+        explicit CodeTable(size_t codeBytes);
+        bool insert(const uint8_t* code);
 
-    size_t length_;
-    size_t codeBytes_;
+    private:
+        uint64_t hashOf(const uint8_t* code) const;
+        bool isFree(const uint8_t* slot) const;
+        void grow();
+
+        size_t codeBytes_;
+        size_t count_ = 0;
+        size_t slotCount_ = 0;
+        std::vector<uint8_t> slots_;  // slotCount_ codes of codeBytes_ each
+    };
+
     size_t count_ = 0;
-    size_t codes_ = 0;  // the words held as codes
-    size_t slotCount_ = 0;
-    std::vector<uint8_t> slots_;  // slotCount_ codes of codeBytes_ each
+    CodeTable plain_;     // words of A to Z alone
+    CodeTable accented_;  // words with any other character a list holds
     std::unordered_set<std::string> odd_;  // words with a byte no list holds (never the parser's)
 };
 
