@@ -142,17 +142,25 @@ bool PackedWordSet::CodeTable::isFree(const uint8_t* slot) const {
     return first == 0;
 }
 
+size_t PackedWordSet::CodeTable::homeOf(const uint8_t* code) const {
+    // The hash scaled to the table's size, so that the size need not be a power of two.
+    __extension__ typedef unsigned __int128 Wide;
+    return static_cast<size_t>((static_cast<Wide>(hashOf(code)) * slotCount_) >> 64);
+}
+
 void PackedWordSet::CodeTable::grow() {
     const size_t oldCount = slotCount_;
-    slotCount_ = oldCount == 0 ? 64 : oldCount * 2;
+    // A quarter more at a time, not twice as many: a table then stays
+    // between 70% and 87.5% full, and the old and new tables side by side
+    // during the move are not three times what is held.
+    slotCount_ = std::max<size_t>(64, oldCount + oldCount / 4);
     std::vector<uint8_t> old(slotCount_ * codeBytes_, 0);
     old.swap(slots_);
-    const size_t mask = slotCount_ - 1;
     for (size_t i = 0; i < oldCount; ++i) {
         const uint8_t* code = old.data() + i * codeBytes_;
         if (isFree(code)) continue;
-        size_t slot = hashOf(code) & mask;
-        while (!isFree(slots_.data() + slot * codeBytes_)) slot = (slot + 1) & mask;
+        size_t slot = homeOf(code);
+        while (!isFree(slots_.data() + slot * codeBytes_)) slot = slot + 1 == slotCount_ ? 0 : slot + 1;
         std::memcpy(slots_.data() + slot * codeBytes_, code, codeBytes_);
     }
 }
@@ -161,11 +169,10 @@ bool PackedWordSet::CodeTable::insert(const uint8_t* code) {
     // Up to seven eighths full: a probe run reads slots side by side, so a
     // long one costs little, and the table is what the import's memory grows with.
     if ((count_ + 1) * 8 > slotCount_ * 7) grow();
-    const size_t mask = slotCount_ - 1;
     const size_t head = std::min<size_t>(8, codeBytes_);
     uint64_t first = 0;
     std::memcpy(&first, code, head);
-    for (size_t slot = hashOf(code) & mask;; slot = (slot + 1) & mask) {
+    for (size_t slot = homeOf(code);; slot = slot + 1 == slotCount_ ? 0 : slot + 1) {
         uint8_t* at = slots_.data() + slot * codeBytes_;
         uint64_t held = 0;
         std::memcpy(&held, at, head);

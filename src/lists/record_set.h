@@ -68,6 +68,7 @@ private:
 
     private:
         uint64_t hashOf(const uint8_t* code) const;
+        size_t homeOf(const uint8_t* code) const;
         bool isFree(const uint8_t* slot) const;
         void grow();
 
