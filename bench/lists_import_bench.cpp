@@ -135,6 +135,47 @@ void BM_ImportBestAsciiIntoEmptyLists(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kLines));
 }
 
+// The scored list N times over (the argument): copy k as it is, or with
+// every letter a-z moved k places on, so that each copy holds new words of
+// the same lengths. The lists fill up early; what follows is cut or
+// repeated, and the cost of it must grow with the input only: /10 against
+// /1 at most 11 times the time.
+std::string copiesOf(size_t copies, bool distinct) {
+    const std::string& text = scoredList();
+    std::string out;
+    out.reserve(text.size() * copies);
+    for (size_t k = 0; k < copies; ++k) {
+        const size_t start = out.size();
+        out += text;
+        if (!distinct) continue;
+        for (size_t i = start; i < out.size(); ++i) {
+            const char c = out[i];
+            if (c >= 'a' && c <= 'z') out[i] = static_cast<char>('a' + (c - 'a' + k) % 26);
+        }
+    }
+    return out;
+}
+
+void importCopies(benchmark::State& state, bool distinct) {
+    const size_t copies = static_cast<size_t>(state.range(0));
+    const std::string text = copiesOf(copies, distinct);
+    const fs::path dir = makeEmptyDirectory();
+    size_t cut = 0;
+    for (auto _ : state) {
+        lists::ListImport import(lists::ImportOptions{dir.string(), std::nullopt});
+        import.addText(text);
+        cut = 0;
+        for (const auto& count : import.tally().byLength) cut += count.cut;
+        benchmark::DoNotOptimize(cut);
+    }
+    fs::remove_all(dir);
+    state.counters["cut"] = static_cast<double>(cut);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kLines * copies));
+}
+
+void BM_ImportRepeatedCopies(benchmark::State& state) { importCopies(state, false); }
+void BM_ImportDistinctCopies(benchmark::State& state) { importCopies(state, true); }
+
 // awk -F';' '!seen[$1]++' in C++: the first field into a hash set, no folding.
 void BM_FirstFieldDedupeBaseline(benchmark::State& state) {
     const std::string_view text = scoredList();
@@ -159,5 +200,7 @@ BENCHMARK(BM_ImportFoldAndDedupe)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportIntoEmptyLists)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportBestAsciiIntoEmptyLists)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstFieldDedupeBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportRepeatedCopies)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportDistinctCopies)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
