@@ -4,6 +4,7 @@
 // BM_Memchr64K (find_word_bench.cpp), one memchr pass over as many bytes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@
 #include "wordlist/pattern.h"
 #include "wordlist/scan.h"
 #include "wordlist/scan_kernels.h"
+
+#if defined(GRIDFILL_SCAN_X86)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -89,6 +94,56 @@ void BM_PatternLettersPlain(benchmark::State& state) {
     runPattern(state, lettersAndBlanks(static_cast<int>(state.range(0))), &wordlist::scan_detail::scanPlain);
 }
 
+#if defined(GRIDFILL_SCAN_X86)
+// For scale: the least that any scan giving every byte of the store its own
+// verdict does with 32-byte vectors, whatever it then makes of the verdicts.
+// Each vector is read once on a 32-byte boundary and compared with the bytes
+// its phase expects (one more load, from a table in the first-level cache);
+// the byte mask of each comparison is taken and counted. Set beside
+// BM_Memchr64K, which needs no byte mask per vector.
+__attribute__((target("avx2,popcnt"))) uint32_t countExpectedBytes(const uint8_t* bytes, size_t size,
+                                                                   const uint8_t* expected, size_t phases) {
+    uint32_t count = 0;
+    size_t phase = 0;
+    for (size_t at = 0; at + 64 <= size; at += 64) {
+        const __m256i low = _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes + at));
+        const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes + at + 32));
+        const uint8_t* e = expected + phase * 64;
+        const auto lowMask = static_cast<uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(low, _mm256_load_si256(reinterpret_cast<const __m256i*>(e)))));
+        const auto highMask = static_cast<uint32_t>(_mm256_movemask_epi8(
+            _mm256_cmpeq_epi8(high, _mm256_load_si256(reinterpret_cast<const __m256i*>(e + 32)))));
+        count += static_cast<uint32_t>(__builtin_popcountll(lowMask | uint64_t{highMask} << 32));
+        if (++phase == phases) phase = 0;
+    }
+    return count;
+}
+
+void BM_ExpectedBytesFloor64K(benchmark::State& state) {
+    if (wordlist::cpuLevel() != wordlist::CpuLevel::avx2) {
+        state.SkipWithError("no AVX2");
+        return;
+    }
+    const int length = static_cast<int>(state.range(0));
+    const std::vector<uint8_t> store = capitals(length);
+    // Both on 64-byte boundaries; the expected bytes of every phase (a
+    // block's first letter position) of the pattern C?E?G?...
+    std::vector<uint8_t> block(store.size() + 64);
+    uint8_t* const bytes = block.data() + (64 - reinterpret_cast<uintptr_t>(block.data()) % 64) % 64;
+    std::copy(store.begin(), store.end(), bytes);
+    const std::string text = lettersAndBlanks(length);
+    std::vector<uint8_t> table(static_cast<size_t>(length) * 64 + 64);
+    uint8_t* const expected = table.data() + (64 - reinterpret_cast<uintptr_t>(table.data()) % 64) % 64;
+    for (size_t p = 0; p < static_cast<size_t>(length); ++p) {
+        for (size_t i = 0; i < 64; ++i) expected[p * 64 + i] = static_cast<uint8_t>(text[(p + i) % text.size()]);
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(countExpectedBytes(bytes, store.size(), expected, static_cast<size_t>(length)));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(store.size()));
+}
+#endif
+
 void patternLengths(benchmark::internal::Benchmark* b) {
     for (int length : {2, 3, 5, 7, 15, 30}) b->Arg(length);
 }
@@ -102,5 +157,8 @@ BENCHMARK(BM_PatternSets)->Apply(everyLength);
 BENCHMARK(BM_PatternLettersVisit)->Apply(patternLengths);
 BENCHMARK(BM_PatternSetsVisit)->Apply(patternLengths);
 BENCHMARK(BM_PatternLettersPlain)->Apply(patternLengths);
+#if defined(GRIDFILL_SCAN_X86)
+BENCHMARK(BM_ExpectedBytesFloor64K)->Apply(patternLengths);
+#endif
 
 }  // namespace
