@@ -20,8 +20,18 @@ int32_t wordNumber(const EditorState& st) { return st.topOffset / st.wordLength 
 
 void placeCursor(Editor& ed, int row, int column) { ed.io.console.locate(row, column); }
 
-void writeMessage(Editor& ed, const std::string& text, bool lineEnd) {
-    drawOwed(ed);
+namespace {
+void drawOwedMessageBlank(Editor& ed);
+}
+
+void writeMessage(Editor& ed, std::string_view text, bool lineEnd) {
+    // A message that stays on row 1 right of the page touches no cell of
+    // the owed page or panel: only an owed wipe of the area must go first.
+    if (ed.owed.deferring && text.size() <= static_cast<size_t>(console::kColumns - 32 + 1)) {
+        drawOwedMessageBlank(ed);
+    } else {
+        drawOwed(ed);
+    }
     ed.io.console.locate(1, 32);
     ed.io.console.print(text);
     if (lineEnd) ed.io.console.newLine();
@@ -147,19 +157,49 @@ void putCells(console::TextScreen& screen, int row, int column, std::string_view
     }
 }
 
+// Sign, digits and a blank, as printNumber writes them, at the end of `end`.
+char* numberTextBefore(char* end, long long value) {
+    char* p = end;
+    *--p = ' ';
+    unsigned long long rest = magnitude(value);
+    do {
+        *--p = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    *--p = value < 0 ? '-' : ' ';
+    return p;
+}
+
 void drawOwedPanel(Editor& ed) {
     OwedDrawing& owed = ed.owed;
     const std::array<long long, 3> numbers = panelNumbers(ed.st);
     for (size_t i = 0; i < 3; ++i) {
-        std::string line = kPanelLabels[i] + console::formatNumber(numbers[i]);
+        char line[console::kColumns + 32];
+        const size_t label = static_cast<size_t>(kPanelLabelCells[i]);
+        std::memcpy(line, kPanelLabels[i], label);
+        char digits[24];
+        char* end = digits + sizeof digits;
+        const char* number = numberTextBefore(end, numbers[i]);
+        const size_t numberSize = static_cast<size_t>(end - number);
+        std::memcpy(line + label, number, numberSize);
         // The blanks of this print, and those a longer number left behind
         // (its cells past this one's number were its trailing blanks).
         const size_t widest = static_cast<size_t>(kPanelLabelCells[i] + kPanelTrail) +
                               static_cast<size_t>(numberCells(static_cast<long long>(owed.widestNumber[i])));
-        line.resize(std::max(line.size() + kPanelTrail, widest), ' ');
-        putCells(ed.io.screen, kPanelRows[i], kPanelColumn, line, owed.panelAttribute);
+        const size_t size = std::min(std::max(label + numberSize + kPanelTrail, widest), sizeof line);
+        if (size > label + numberSize) std::memset(line + label + numberSize, ' ', size - label - numberSize);
+        putCells(ed.io.screen, kPanelRows[i], kPanelColumn, std::string_view(line, size), owed.panelAttribute);
     }
     owed.widestNumber = {};
+}
+
+void drawOwedMessageBlank(Editor& ed) {
+    OwedDrawing& owed = ed.owed;
+    if (!owed.messageBlank) return;
+    static constexpr char kBlanks[kMessageCells + 1] = "                                       ";
+    static_assert(std::char_traits<char>::length(kBlanks) == kMessageCells);
+    putCells(ed.io.screen, 1, kMessageColumn, std::string_view(kBlanks, kMessageCells), owed.messageAttribute);
+    owed.messageBlank = false;
 }
 
 // The status panel owed: the console's cursor ends where the prints and the
@@ -254,12 +294,9 @@ void shownRow(const Editor& ed, int row, uint8_t* cells, int count) {
 void drawOwed(Editor& ed) {
     OwedDrawing& owed = ed.owed;
     if (owed.page) drawPageNow(ed);
-    if (owed.messageBlank) {
-        putCells(ed.io.screen, 1, kMessageColumn, std::string(kMessageCells, ' '), owed.messageAttribute);
-    }
+    drawOwedMessageBlank(ed);
     if (owed.panel) drawOwedPanel(ed);
     owed.page = false;
-    owed.messageBlank = false;
     owed.panel = false;
 }
 

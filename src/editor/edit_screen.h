@@ -5,6 +5,7 @@
 // looked at.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "editor/editor.h"
 
@@ -39,6 +40,6 @@ int rowOfLastWord(const EditorState& st);
 void placeCursor(Editor& ed, int row, int column);
 inline void placeCursor(Editor& ed) { placeCursor(ed, ed.st.cursorRow, ed.st.cursorColumn); }
 inline int editRow(const Editor& ed) { return ed.io.console.row(); }
-void writeMessage(Editor& ed, const std::string& text, bool lineEnd = true);
+void writeMessage(Editor& ed, std::string_view text, bool lineEnd = true);
 
 }  // namespace editor
