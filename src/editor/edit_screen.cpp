@@ -12,12 +12,6 @@
 
 namespace editor {
 
-int32_t recordOfRow(const EditorState& st, int row) { return st.topOffset / st.wordLength + row; }
-bool holdsLastWord(const EditorState& st, int row) { return recordOfRow(st, row) == st.wordCount; }
-bool liesPastLastWord(const EditorState& st, int row) { return recordOfRow(st, row) > st.wordCount; }
-int rowOfLastWord(const EditorState& st) { return static_cast<int>(st.wordCount - st.topOffset / st.wordLength); }
-int32_t wordNumber(const EditorState& st) { return st.topOffset / st.wordLength + st.cursorRow; }
-
 void placeCursor(Editor& ed, int row, int column) { ed.io.console.locate(row, column); }
 
 namespace {

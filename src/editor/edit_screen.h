@@ -15,7 +15,7 @@ void drawEditScreen(Editor& ed, bool clearFirst = true);
 void drawTitleBox(Editor& ed);
 void drawPage(Editor& ed);
 void drawStatusPanel(Editor& ed);
-int32_t wordNumber(const EditorState& st);
+inline int32_t wordNumber(const EditorState& st) { return st.topOffset / st.wordLength + st.cursorRow; }
 // The dispatch's wipe of the message area.
 void blankMessageArea(Editor& ed);
 // A character of the screen as it stands once the owed drawing is done.
@@ -33,10 +33,11 @@ void drawOwed(Editor& ed);
 void stopOwingDrawing(Editor& ed);
 
 // row arithmetic
-int32_t recordOfRow(const EditorState& st, int row);
-bool holdsLastWord(const EditorState& st, int row);
-bool liesPastLastWord(const EditorState& st, int row);
-int rowOfLastWord(const EditorState& st);
+// Asked at every step of the sweep, so inline.
+inline int32_t recordOfRow(const EditorState& st, int row) { return st.topOffset / st.wordLength + row; }
+inline bool holdsLastWord(const EditorState& st, int row) { return recordOfRow(st, row) == st.wordCount; }
+inline bool liesPastLastWord(const EditorState& st, int row) { return recordOfRow(st, row) > st.wordCount; }
+inline int rowOfLastWord(const EditorState& st) { return static_cast<int>(st.wordCount - st.topOffset / st.wordLength); }
 void placeCursor(Editor& ed, int row, int column);
 inline void placeCursor(Editor& ed) { placeCursor(ed, ed.st.cursorRow, ed.st.cursorColumn); }
 inline int editRow(const Editor& ed) { return ed.io.console.row(); }
