@@ -1,12 +1,21 @@
-// The duplicate sweep's usual step, taken without the dispatch. At nearly
+// The duplicate sweep's usual steps, taken without the dispatch. At nearly
 // every step the row being left holds a complete word, the one its record
-// holds, and no other record holds it: then the dispatch (its guards, the
-// message wipe, the table, Up, the line-leave check, the duplicate rule)
-// changes nothing but the cursor, and the page when the cursor leaves row 1.
-// This does exactly that and no more, and the same for a row whose word
-// another record holds as well (it is deleted); every other step, and every
-// step while the drawing is not owed (the eager way the tests hold this one
-// to), goes through the dispatch.
+// holds, and either no other record holds it (nothing changes but the
+// cursor, and the page when the cursor leaves row 1) or another record does
+// and the row is not the last word (its record is deleted). Those steps are
+// taken here; every other step, and every step while the drawing is not
+// owed (the eager way the tests hold this one to), goes through the
+// dispatch.
+//
+// While nobody can look at the screen between steps (no present while
+// working), the steps run one after another here until one needs the
+// dispatch or the sweep reaches word 1, and the work is done once for all
+// of them: which records go is decided on the counts, with the store left
+// as it was; then the records that stay close up in one pass, instead of
+// each deletion moving the rest of the list; the message, the page and the
+// cursor are left as the last step leaves them. Where a present may come at
+// any step, a run is one step long, so each step's screen and store are
+// there to be shown.
 #include <algorithm>
 #include <cstring>
 
@@ -14,40 +23,72 @@
 #include "editor/sweep_step.h"
 #include "editor/edit_screen.h"
 #include "editor/line_leave.h"
-#include "editor/word_entry.h"
+#include "editor/undo_keys.h"
 #include "editor/word_store.h"
+#include "wordlist/limits.h"
 
 namespace editor {
 
 namespace {
 
-// The step whose row holds a word that another record holds too and is
-// not the last word: the dispatch's work for it (the message wipe, Up, the
-// duplicate rule's message and deletion, the scroll at row 1) in the
-// dispatch's order, without the table and the checks it has passed.
-bool deleteDuplicate(Editor& ed, int row, const uint8_t* cells) {
-    EditorState& st = ed.st;
-    const int length = st.wordLength;
-    st.guards.pendingAction = PendingAction::typeKey;
-    st.guards.rowChecked = true;
-    st.guards.wordDeleted = false;
-    st.guards.wordInserted = false;
-    st.guards.endDuplicateBlanked = false;
-    blankMessageArea(ed);
-    st.cursorRow = row - 1;
-    st.guards.rowWord.assign(reinterpret_cast<const char*>(cells), static_cast<size_t>(length));
-    writeMessage(ed, kDuplicateDeleted);
-    placeCursor(ed, row, 1);
-    deleteWord(ed);
-    st.guards.rowAccepted = true;
-    if (st.cursorRow == 0) {
-        st.cursorRow = 1;
-        st.topOffset = std::max(0, st.topOffset - length);
-        drawPage(ed);
+// The records a run deletes, one bit each (record numbers from 1). The run
+// visits records from the highest down, so the words of bits are cleared as
+// the marks reach them, never the whole table: a run may be one step long.
+class DeletedRecords {
+public:
+    // Records above `highest` are never marked.
+    explicit DeletedRecords(int32_t highest) : clearedFrom_((highest >> 6) + 1) {}
+    void mark(int32_t record) {
+        const int32_t word = record >> 6;
+        while (clearedFrom_ > word) bits_[--clearedFrom_] = 0;
+        bits_[word] |= uint64_t{1} << (record & 63);
     }
-    st.guards.pendingAction = PendingAction::moveOnly;
-    placeCursor(ed);
-    return true;
+    // For records from the lowest marked up to `highest`.
+    bool marked(int32_t record) const { return (bits_[record >> 6] >> (record & 63)) & 1; }
+
+private:
+    static constexpr int32_t kMostRecords = kStoreBlockBytes / wordlist::kMinWordLength;
+    uint64_t bits_[kMostRecords / 64 + 1];
+    int32_t clearedFrom_;
+};
+
+// Closes up the records `from`..`count` of the store over the deleted ones,
+// in one pass, and leaves each freed record at the end holding the list's
+// last word: what deleting them one at a time, each by moving the records
+// after it, leaves in the block.
+void closeUp(EditorState& st, const DeletedRecords& deleted, int32_t from, int32_t count) {
+    const auto length = static_cast<size_t>(st.wordLength);
+    uint8_t* base = st.store.block.data();
+    uint8_t* to = base + static_cast<size_t>(from - 1) * length;
+    int32_t record = from;
+    while (record <= count) {
+        while (record <= count && deleted.marked(record)) ++record;
+        const int32_t runStart = record;
+        while (record <= count && !deleted.marked(record)) ++record;
+        const size_t bytes = static_cast<size_t>(record - runStart) * length;
+        uint8_t* runFrom = base + static_cast<size_t>(runStart - 1) * length;
+        if (bytes > 0 && runFrom != to) std::memmove(to, runFrom, bytes);
+        to += bytes;
+    }
+    const uint8_t* last = to - length;
+    for (uint8_t* end = base + static_cast<size_t>(count) * length; to < end; to += length) std::memcpy(to, last, length);
+}
+
+// The counts after `removed` deleted records have been taken off one by one
+// and the list closed up: they still cover `covered` records, the freed ones
+// at the end now copies of the last word. Counting the kept list afresh is
+// cheaper than following the freed copies off when most records went.
+void countsAfterCloseUp(EditorState& st, int32_t removed) {
+    WordCounts& counts = st.store.counts;
+    const int32_t records = st.wordCount;
+    if (removed == 0) return;
+    if (records < 2 * removed) {
+        counts.rebuild(st.store.block.data(), st.wordLength, records);
+        return;
+    }
+    const uint8_t* last = recordAt(st, (records - 1) * st.wordLength);
+    for (int32_t i = 0; i < removed; ++i) counts.add(last);
+    counts.follow(st.store.block.data(), records);
 }
 
 }  // namespace
@@ -56,33 +97,94 @@ bool quickSweepStep(Editor& ed) {
     EditorState& st = ed.st;
     if (!ed.owed.deferring || st.keyCode != console::keys::kSweep || !st.store.counts.enabled()) return false;
     const int length = st.wordLength;
-    const int row = st.cursorRow;
-    if (row < 1 || row > kPageRows || st.cursorColumn < 1 || st.cursorColumn > console::kColumns) return false;
-    if (length < 1 || length > console::kColumns) return false;
-    const int32_t record = recordOfRow(st, row);
-    if (record < 1 || record > st.wordCount) return false;
-    uint8_t cells[console::kColumns];
-    shownRow(ed, row, cells, length);
-    if (!allAcceptedCharacters(cells, length)) return false;
-    const uint8_t* stored = st.store.block.data() + static_cast<size_t>(record - 1) * length;
-    if (std::memcmp(stored, cells, static_cast<size_t>(length)) != 0) return false;
-    const uint32_t holders = recordsHolding(st, cells);
-    if (holders >= 2 && !holdsLastWord(st, row)) return deleteDuplicate(ed, row, cells);
-    if (holders != 1) return false;
+    // The deletion marks are sized for the list lengths.
+    if (!wordlist::isListLength(length)) return false;
+    if (st.cursorRow < 1 || st.cursorRow > kPageRows || st.cursorColumn < 1 || st.cursorColumn > console::kColumns) {
+        return false;
+    }
+    keepCountsInStep(st);
+    WordCounts& counts = st.store.counts;
+    // Steps follow one another here only while no present can come between.
+    const bool oneStep = static_cast<bool>(ed.presentWhileWorking);
 
-    // What the dispatch of the step leaves, in its order.
+    // The run's own copy of the cursor and the list's size; the state is
+    // written once the run is over.
+    int32_t top = st.topOffset;
+    int row = st.cursorRow;
+    int32_t count = st.wordCount;
+    const int32_t countAtStart = count;
+    bool pageOwed = ed.owed.page;
+    const bool pageOwedAtStart = pageOwed;
+    int steps = 0;
+    int32_t removed = 0;
+    int32_t lowestRemoved = 0;
+    bool lastRemoved = false;
+    uint8_t cells[console::kColumns];
+    uint8_t lastCells[console::kColumns];
+    DeletedRecords deleted(count);
+
+    for (;;) {
+        const int32_t record = top / length + row;
+        if (record < 1 || record > count) break;
+        // The row as it is shown: the page from the store once it is owed.
+        const uint8_t* stored = st.store.block.data() + static_cast<size_t>(record - 1) * length;
+        if (!pageOwed) {
+            shownRow(ed, row, cells, length);
+            if (std::memcmp(stored, cells, static_cast<size_t>(length)) != 0) break;
+        }
+        if (!allAcceptedCharacters(stored, length)) break;
+        // The last word is never deleted here: only looked up.
+        const bool lastWord = record == count;
+        const uint32_t holders = lastWord ? counts.count(stored) : counts.takeOneIfShared(stored);
+        const bool duplicate = holders >= 2 && !lastWord;
+        if (!duplicate && holders != 1) break;
+        ++steps;
+        std::memcpy(lastCells, stored, static_cast<size_t>(length));
+        lastRemoved = duplicate;
+        if (duplicate) {
+            // Noted before the list moves, as a deletion notes it; the
+            // records before this one are where they were.
+            undoNoteRemove(ed, (record - 1) * length);
+            deleted.mark(record);
+            lowestRemoved = record;
+            ++removed;
+            --count;
+            pageOwed = true;
+        }
+        row -= 1;
+        if (row == 0) {
+            row = 1;
+            top = std::max(0, top - length);
+            pageOwed = true;
+        }
+        if (oneStep || top / length + row <= 1) break;
+    }
+    if (steps == 0) return false;
+
+    if (removed > 0) {
+        // Each record deleted moved the ones after it: now the same, once.
+        closeUp(st, deleted, lowestRemoved, countAtStart);
+    }
+    st.wordCount = count;
+    if (removed > 0) countsAfterCloseUp(st, removed);
+    st.topOffset = top;
+    st.cursorRow = row;
+    if (pageOwed && !pageOwedAtStart) drawPage(ed);
+
+    // What the dispatch of the last step leaves, in its order.
     st.guards.rowChecked = true;
     st.guards.rowAccepted = true;
-    st.guards.wordDeleted = false;
+    st.guards.wordDeleted = lastRemoved;
     st.guards.wordInserted = false;
     st.guards.endDuplicateBlanked = false;
-    st.guards.rowWord.assign(reinterpret_cast<const char*>(cells), static_cast<size_t>(length));
+    st.guards.rowWord.assign(reinterpret_cast<const char*>(lastCells), static_cast<size_t>(length));
+    // Every step wipes the message area and each deletion writes its message
+    // there: the last deletion's message stands, wiped again if steps
+    // followed it.
     blankMessageArea(ed);
-    st.cursorRow = row - 1;
-    if (st.cursorRow == 0) {
-        st.cursorRow = 1;
-        st.topOffset = std::max(0, st.topOffset - length);
-        drawPage(ed);
+    if (removed > 0) {
+        writeMessage(ed, kDuplicateDeleted);
+        if (!lastRemoved) blankMessageArea(ed);
     }
     st.guards.pendingAction = PendingAction::moveOnly;
     placeCursor(ed);

@@ -198,6 +198,14 @@ void WordCounts::eraseSlot(size_t slot) {
     std::memset(slotAt(hole), 0, stride_);
 }
 
+uint32_t WordCounts::takeOneIfShared(const uint8_t* word) {
+    if (!enabled_ || wordLength_ < 1) return 0;
+    uint8_t* slot = slotAt(find(word));
+    const uint16_t count = countIn(slot);
+    if (count >= 2) setCount(slot, static_cast<uint16_t>(count - 1));
+    return count;
+}
+
 uint32_t WordCounts::count(const uint8_t* word) const {
     if (!enabled_ || wordLength_ < 1) return 0;
     return countIn(slotAt(find(word)));

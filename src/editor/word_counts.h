@@ -36,6 +36,9 @@ public:
     // False when no record was counted for `word`: the counts were not in step.
     bool remove(const uint8_t* word);
     uint32_t count(const uint8_t* word) const;
+    // The count of `word`, and one fewer record holding it when that count
+    // is 2 or more: the duplicate sweep's deletion in one lookup.
+    uint32_t takeOneIfShared(const uint8_t* word);
 
     int wordLength() const { return wordLength_; }
     int32_t records() const { return records_; }
