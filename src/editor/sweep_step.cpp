@@ -25,6 +25,7 @@
 #include "editor/line_leave.h"
 #include "editor/undo_keys.h"
 #include "editor/word_store.h"
+#include "wordlist/characters.h"
 #include "wordlist/limits.h"
 
 namespace editor {
@@ -52,6 +53,14 @@ private:
     int32_t clearedFrom_;
 };
 
+// A whole word of accepted characters, as the line-leave check wants it;
+// inline, as it runs at every step.
+bool wholeWord(const uint8_t* word, int length) {
+    bool all = true;
+    for (int c = 0; c < length; ++c) all &= wordlist::isAcceptedCharacter(word[c]);
+    return all;
+}
+
 // Closes up the records `from`..`count` of the store over the deleted ones,
 // in one pass, and leaves each freed record at the end holding the list's
 // last word: what deleting them one at a time, each by moving the records
@@ -70,19 +79,29 @@ void closeUp(EditorState& st, const DeletedRecords& deleted, int32_t from, int32
         if (bytes > 0 && runFrom != to) std::memmove(to, runFrom, bytes);
         to += bytes;
     }
-    const uint8_t* last = to - length;
-    for (uint8_t* end = base + static_cast<size_t>(count) * length; to < end; to += length) std::memcpy(to, last, length);
+    // The freed records: the last word once, then what is filled so far
+    // copied on, doubling.
+    const uint8_t* end = base + static_cast<size_t>(count) * length;
+    uint8_t* const last = to - length;
+    size_t filled = length;
+    while (to < end) {
+        const size_t bytes = std::min(filled, static_cast<size_t>(end - to));
+        std::memcpy(to, last, bytes);
+        to += bytes;
+        filled += bytes;
+    }
 }
 
 // The counts after `removed` deleted records have been taken off one by one
-// and the list closed up: they still cover `covered` records, the freed ones
-// at the end now copies of the last word. Counting the kept list afresh is
-// cheaper than following the freed copies off when most records went.
+// and the list closed up: they still cover the records freed at the end, now
+// copies of the last word, which are counted on and then followed off.
+// Counting the kept list afresh is cheaper when it is a small part of what
+// went.
 void countsAfterCloseUp(EditorState& st, int32_t removed) {
     WordCounts& counts = st.store.counts;
     const int32_t records = st.wordCount;
     if (removed == 0) return;
-    if (records < 2 * removed) {
+    if (4 * static_cast<int64_t>(records) < removed) {
         counts.rebuild(st.store.block.data(), st.wordLength, records);
         return;
     }
@@ -98,7 +117,7 @@ bool quickSweepStep(Editor& ed) {
     if (!ed.owed.deferring || st.keyCode != console::keys::kSweep || !st.store.counts.enabled()) return false;
     const int length = st.wordLength;
     // The deletion marks are sized for the list lengths.
-    if (!wordlist::isListLength(length)) return false;
+    if (!wordlist::isListLength(length) || st.topOffset % length != 0) return false;
     if (st.cursorRow < 1 || st.cursorRow > kPageRows || st.cursorColumn < 1 || st.cursorColumn > console::kColumns) {
         return false;
     }
@@ -122,9 +141,14 @@ bool quickSweepStep(Editor& ed) {
     uint8_t cells[console::kColumns];
     uint8_t lastCells[console::kColumns];
     DeletedRecords deleted(count);
+    // The deletions not yet noted for undo: records runLowest and up.
+    int32_t runLowest = 0;
+    int32_t runCount = 0;
 
+    // The record on row 1, kept as the steps go instead of divided out.
+    int32_t topRecord = top / length;
     for (;;) {
-        const int32_t record = top / length + row;
+        const int32_t record = topRecord + row;
         if (record < 1 || record > count) break;
         // The row as it is shown: the page from the store once it is owed.
         const uint8_t* stored = st.store.block.data() + static_cast<size_t>(record - 1) * length;
@@ -132,7 +156,7 @@ bool quickSweepStep(Editor& ed) {
             shownRow(ed, row, cells, length);
             if (std::memcmp(stored, cells, static_cast<size_t>(length)) != 0) break;
         }
-        if (!allAcceptedCharacters(stored, length)) break;
+        if (!wholeWord(stored, length)) break;
         // The last word is never deleted here: only looked up.
         const bool lastWord = record == count;
         const uint32_t holders = lastWord ? counts.count(stored) : counts.takeOneIfShared(stored);
@@ -142,9 +166,14 @@ bool quickSweepStep(Editor& ed) {
         std::memcpy(lastCells, stored, static_cast<size_t>(length));
         lastRemoved = duplicate;
         if (duplicate) {
-            // Noted before the list moves, as a deletion notes it; the
-            // records before this one are where they were.
-            undoNoteRemove(ed, (record - 1) * length);
+            // Deletions of records next to one another are noted together;
+            // the records at and before this one are where they were.
+            if (runCount > 0 && record != runLowest - 1) {
+                undoNoteRemoves(ed, (runLowest - 1) * length, runCount);
+                runCount = 0;
+            }
+            runLowest = record;
+            ++runCount;
             deleted.mark(record);
             lowestRemoved = record;
             ++removed;
@@ -154,12 +183,14 @@ bool quickSweepStep(Editor& ed) {
         row -= 1;
         if (row == 0) {
             row = 1;
-            top = std::max(0, top - length);
+            if (topRecord > 0) --topRecord;
             pageOwed = true;
         }
-        if (oneStep || top / length + row <= 1) break;
+        if (oneStep || topRecord + row <= 1) break;
     }
+    top = topRecord * length;
     if (steps == 0) return false;
+    if (runCount > 0) undoNoteRemoves(ed, (runLowest - 1) * length, runCount);
 
     if (removed > 0) {
         // Each record deleted moved the ones after it: now the same, once.

@@ -111,6 +111,15 @@ void undoNoteRemove(Editor& ed, int32_t gapOffset) {
     st.undo.listChanged = true;
 }
 
+void undoNoteRemoves(Editor& ed, int32_t gapOffset, int32_t n) {
+    EditorState& st = ed.st;
+    if (n <= 0) return;
+    // Each removal leaves at least the record below it.
+    if (st.wordCount <= 1) return;
+    st.undo.log.recordRemoves(st.wordLength, recordOf(st, gapOffset) + n - 1, n, recordAt(st, gapOffset));
+    st.undo.listChanged = true;
+}
+
 void undoNoteCut(Editor& ed, int32_t newCount) {
     EditorState& st = ed.st;
     UndoLog& log = st.undo.log;

@@ -12,6 +12,9 @@ namespace editor {
 void undoNotePut(Editor& ed, int32_t offset, const uint8_t* word);
 void undoNoteInsert(Editor& ed, int32_t gapOffset);
 void undoNoteRemove(Editor& ed, int32_t gapOffset);
+// `n` records removed one after another from the one at `gapOffset` up, as
+// n calls of undoNoteRemove from the highest down note them.
+void undoNoteRemoves(Editor& ed, int32_t gapOffset, int32_t n);
 void undoNoteCut(Editor& ed, int32_t newCount);
 void undoListOpened(Editor& ed);
 void undoBeforeKeyRead(Editor& ed);

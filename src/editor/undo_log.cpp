@@ -170,6 +170,45 @@ void UndoLog::recordRemove(int wordLength, int32_t record, const uint8_t* bytes)
     step.changes.insert(step.changes.end(), bytes, bytes + wordLength);
 }
 
+void UndoLog::recordRemoves(int wordLength, int32_t highest, int32_t n, const uint8_t* lowest) {
+    const auto length = static_cast<size_t>(wordLength);
+    // The k-th record removed (from 0), and its word.
+    auto wordOf = [&](int32_t k) { return lowest + static_cast<size_t>(n - 1 - k) * length; };
+    int32_t done = 0;
+    while (done < n) {
+        recordRemove(wordLength, highest - done, wordOf(done));
+        ++done;
+        Step& step = steps_.back();
+        if (done == n || step.lastKind != Kind::removeRun) continue;
+        // The last removal began or went on with a run: the removals that
+        // follow go on with it here, as recordRemove would take them one by
+        // one, without looking the run up again for each.
+        const uint8_t* at = step.changes.data() + step.lastChangeAt;
+        readVarint(at);
+        const auto countAt = static_cast<size_t>(at - step.changes.data());
+        const uint32_t count = readCount(at);
+        int32_t taken = 0;
+        if ((count & kOneWordRun) != 0) {
+            const uint8_t* word = step.changes.data() + countAt + kRunCountBytes;
+            while (done + taken < n && std::memcmp(word, wordOf(done + taken), length) == 0) ++taken;
+            // A word that ends the copies: recordRemove makes the run one
+            // holding each word.
+            if (taken == 0) continue;
+        } else {
+            taken = n - done;
+            const size_t end = step.changes.size();
+            step.changes.resize(end + static_cast<size_t>(taken) * length);
+            uint8_t* out = step.changes.data() + end;
+            for (int32_t k = done; k < done + taken; ++k, out += length) std::memcpy(out, wordOf(k), length);
+        }
+        writeCount(step.changes.data() + countAt, count + static_cast<uint32_t>(taken));
+        done += taken;
+        step.summary.removes += static_cast<uint32_t>(taken);
+        step.lastRecord = highest - done + 1;
+        noteRecord(step, step.lastRecord, nullptr);
+    }
+}
+
 void UndoLog::markCut() {
     if (open_) steps_.back().summary.cut = true;
 }

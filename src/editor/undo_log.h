@@ -45,6 +45,10 @@ public:
     void recordPut(int wordLength, int32_t record, const uint8_t* before, const uint8_t* after);
     void recordInsert(int wordLength, int32_t record, const uint8_t* bytes);
     void recordRemove(int wordLength, int32_t record, const uint8_t* bytes);
+    // Records highest, highest - 1, ... (n of them) removed one after
+    // another, noted exactly as n calls of recordRemove note them; `lowest`
+    // holds their words in list order, from record highest - n + 1.
+    void recordRemoves(int wordLength, int32_t highest, int32_t n, const uint8_t* lowest);
     // Marks the open step as a save's cut.
     void markCut();
     void endStep();

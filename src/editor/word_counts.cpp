@@ -115,8 +115,14 @@ size_t WordCounts::find(const uint8_t* word) const {
     }
 }
 
+WordCounts::Table WordCounts::zeroedTable(size_t bytes) {
+    Table table;
+    table.resize(bytes);
+    return table;
+}
+
 void WordCounts::resize(size_t capacity) {
-    std::vector<uint8_t> old(capacity * stride_, 0);
+    Table old = zeroedTable(capacity * stride_);
     old.swap(table_);
     const size_t oldCapacity = capacity_;
     capacity_ = capacity;
@@ -137,7 +143,7 @@ void WordCounts::rebuild(const uint8_t* store, int wordLength, int32_t records) 
     stride_ = kCountBytes + static_cast<size_t>(wordLength);
     capacity_ = capacityFor(records > 0 ? static_cast<size_t>(records) : 0);
     mask_ = capacity_ - 1;
-    table_.assign(capacity_ * stride_, 0);
+    table_ = zeroedTable(capacity_ * stride_);
     follow(store, records);
 }
 

@@ -10,6 +10,9 @@
 // word still holds the bytes of the record it was opened in front of).
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace editor {
@@ -67,7 +70,34 @@ private:
     size_t mask_ = 0;
     size_t stride_ = 0;
     size_t capacity_ = 0;
-    std::vector<uint8_t> table_;
+    // Zeroed by calloc, not by writing zeros: a fresh table's pages are only
+    // touched where words land, so a list of few words does not pay for a
+    // table sized for its records.
+    template <class T>
+    struct ZeroedAllocator {
+        using value_type = T;
+        ZeroedAllocator() = default;
+        template <class U>
+        ZeroedAllocator(const ZeroedAllocator<U>&) {}
+        T* allocate(size_t n) {
+            void* p = std::calloc(n, sizeof(T));
+            if (!p) throw std::bad_alloc();
+            return static_cast<T*>(p);
+        }
+        void deallocate(T* p, size_t) { std::free(p); }
+        // Growing leaves the calloc'd zeros as they are.
+        template <class U>
+        void construct(U*) noexcept {}
+        template <class U, class... Args>
+        void construct(U* p, Args&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+        bool operator==(const ZeroedAllocator&) const { return true; }
+    };
+    using Table = std::vector<uint8_t, ZeroedAllocator<uint8_t>>;
+    // A table of `bytes` zeros.
+    static Table zeroedTable(size_t bytes);
+    Table table_;
 };
 
 }  // namespace editor
