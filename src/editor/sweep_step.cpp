@@ -55,10 +55,19 @@ private:
 
 // A whole word of accepted characters, as the line-leave check wants it;
 // inline, as it runs at every step.
+constexpr struct AcceptedBits {
+    uint64_t bits[4] = {};
+    constexpr AcceptedBits() {
+        for (int ch = 0; ch < 256; ++ch) {
+            if (wordlist::isAcceptedCharacter(static_cast<uint8_t>(ch))) bits[ch >> 6] |= uint64_t{1} << (ch & 63);
+        }
+    }
+} kAccepted;
+
 bool wholeWord(const uint8_t* word, int length) {
-    bool all = true;
-    for (int c = 0; c < length; ++c) all &= wordlist::isAcceptedCharacter(word[c]);
-    return all;
+    uint64_t all = 1;
+    for (int c = 0; c < length; ++c) all &= kAccepted.bits[word[c] >> 6] >> (word[c] & 63);
+    return (all & 1) != 0;
 }
 
 // Closes up the records `from`..`count` of the store over the deleted ones,
@@ -90,24 +99,6 @@ void closeUp(EditorState& st, const DeletedRecords& deleted, int32_t from, int32
         to += bytes;
         filled += bytes;
     }
-}
-
-// The counts after `removed` deleted records have been taken off one by one
-// and the list closed up: they still cover the records freed at the end, now
-// copies of the last word, which are counted on and then followed off.
-// Counting the kept list afresh is cheaper when it is a small part of what
-// went.
-void countsAfterCloseUp(EditorState& st, int32_t removed) {
-    WordCounts& counts = st.store.counts;
-    const int32_t records = st.wordCount;
-    if (removed == 0) return;
-    if (4 * static_cast<int64_t>(records) < removed) {
-        counts.rebuild(st.store.block.data(), st.wordLength, records);
-        return;
-    }
-    const uint8_t* last = recordAt(st, (records - 1) * st.wordLength);
-    for (int32_t i = 0; i < removed; ++i) counts.add(last);
-    counts.follow(st.store.block.data(), records);
 }
 
 }  // namespace
@@ -197,7 +188,8 @@ bool quickSweepStep(Editor& ed) {
         closeUp(st, deleted, lowestRemoved, countAtStart);
     }
     st.wordCount = count;
-    if (removed > 0) countsAfterCloseUp(st, removed);
+    // Each deleted record was taken off the counts as it was decided.
+    counts.coverFirst(count);
     st.topOffset = top;
     st.cursorRow = row;
     if (pageOwed && !pageOwedAtStart) drawPage(ed);

@@ -41,6 +41,30 @@ uint32_t readCount(const uint8_t* at) {
 
 void writeCount(uint8_t* at, uint32_t count) { std::memcpy(at, &count, kRunCountBytes); }
 
+// `n` words of `length` bytes from `words` (in list order) to `out` in the
+// opposite order, as a run removed from the highest record down holds them.
+// Short words are copied in a fixed size, not a call each.
+template <size_t kLength>
+void copyWordsDownOf(uint8_t* out, const uint8_t* words, int32_t n) {
+    const uint8_t* from = words + static_cast<size_t>(n - 1) * kLength;
+    for (int32_t k = 0; k < n; ++k, out += kLength, from -= kLength) std::memcpy(out, from, kLength);
+}
+
+void copyWordsDown(uint8_t* out, const uint8_t* words, int32_t n, size_t length) {
+    switch (length) {
+        case 2: return copyWordsDownOf<2>(out, words, n);
+        case 3: return copyWordsDownOf<3>(out, words, n);
+        case 4: return copyWordsDownOf<4>(out, words, n);
+        case 5: return copyWordsDownOf<5>(out, words, n);
+        case 6: return copyWordsDownOf<6>(out, words, n);
+        case 7: return copyWordsDownOf<7>(out, words, n);
+        case 8: return copyWordsDownOf<8>(out, words, n);
+        default: break;
+    }
+    const uint8_t* from = words + static_cast<size_t>(n - 1) * length;
+    for (int32_t k = 0; k < n; ++k, out += length, from -= length) std::memcpy(out, from, length);
+}
+
 // The list's records, 1-based, wordLength bytes each.
 struct Records {
     uint8_t* store;
@@ -199,7 +223,7 @@ void UndoLog::recordRemoves(int wordLength, int32_t highest, int32_t n, const ui
             const size_t end = step.changes.size();
             step.changes.resize(end + static_cast<size_t>(taken) * length);
             uint8_t* out = step.changes.data() + end;
-            for (int32_t k = done; k < done + taken; ++k, out += length) std::memcpy(out, wordOf(k), length);
+            copyWordsDown(out, wordOf(done + taken - 1), taken, length);
         }
         writeCount(step.changes.data() + countAt, count + static_cast<uint32_t>(taken));
         done += taken;

@@ -71,7 +71,8 @@ void WordCounts::setEnabled(bool on) {
     table_.clear();
 }
 
-size_t WordCounts::homeOf(const uint8_t* word) const {
+// Both run at every lookup of the load and of the sweep: inlined into each.
+[[gnu::always_inline]] inline size_t WordCounts::homeOf(const uint8_t* word) const {
     const auto length = static_cast<size_t>(wordLength_);
     uint64_t h = 0x9e3779b97f4a7c15ULL * length;
     // Whole loads only, overlapping at the end, every byte in at least one:
@@ -105,7 +106,7 @@ size_t WordCounts::homeOf(const uint8_t* word) const {
     return static_cast<size_t>(h) & mask_;
 }
 
-size_t WordCounts::find(const uint8_t* word) const {
+[[gnu::always_inline]] inline size_t WordCounts::find(const uint8_t* word) const {
     const auto length = static_cast<size_t>(wordLength_);
     size_t slot = homeOf(word);
     for (;;) {

@@ -42,6 +42,11 @@ public:
     // The count of `word`, and one fewer record holding it when that count
     // is 2 or more: the duplicate sweep's deletion in one lookup.
     uint32_t takeOneIfShared(const uint8_t* word);
+    // The counts cover records 1..records from now on: the records past it
+    // have been taken off already (takeOneIfShared), so none is removed.
+    void coverFirst(int32_t records) {
+        if (enabled_ && records >= 0 && records < records_) records_ = records;
+    }
 
     int wordLength() const { return wordLength_; }
     int32_t records() const { return records_; }
