@@ -13,6 +13,10 @@
 //   BM_SweepPtyFromSweepStart/<length>
 //                                the same, with the 16 ms between refreshes
 //                                counted from the start of the sweep
+//   BM_SweepWorst/<kind>         headless, on the worst cases with duplicates
+//                                (1 five-letter pairs, 2 five-letter halves,
+//                                3 ten two-letter words, 4 thirty-letter pairs)
+//   BM_SweepWorstPty/<kind>      the same on a pty, paced from the sweep's start
 //
 // Lists: all 6,724 two-letter words of the 82 accepted characters, 13,107
 // five-letter words (a full store) and 2,184 thirty-letter words.
@@ -98,18 +102,56 @@ void writeLines(const fs::path& dir, int length, const std::string& list) {
     }
 }
 
+// The sweep's worst cases with duplicates, each filling the store: 6,550
+// five-letter words each twice in a row, the same words as two halves (all,
+// then all again), 32,750 two-letter records of 10 distinct words, 2,183
+// thirty-letter records in pairs.
+enum class Worst { pairs5 = 1, halves5, ten2, pairs30 };
+
+int lengthOf(Worst kind) { return kind == Worst::ten2 ? 2 : kind == Worst::pairs30 ? 30 : 5; }
+
+std::string makeWorstList(Worst kind, size_t& distinct) {
+    const int length = lengthOf(kind);
+    const size_t records = static_cast<size_t>(65500 / length);
+    distinct = kind == Worst::ten2 ? 10 : (records + 1) / 2;
+    const std::vector<uint8_t> letters = acceptedCharacters();
+    std::mt19937 random(static_cast<uint32_t>(kind) * 40503u);
+    std::uniform_int_distribution<size_t> pick(0, letters.size() - 1);
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> words;
+    while (words.size() < distinct) {
+        std::string word;
+        for (int i = 0; i < length; ++i) word.push_back(static_cast<char>(letters[pick(random)]));
+        if (seen.insert(word).second) words.push_back(word);
+    }
+    std::string list;
+    for (size_t r = 0; r < records; ++r) {
+        switch (kind) {
+            case Worst::pairs5:
+            case Worst::pairs30: list += words[r / 2]; break;
+            case Worst::halves5: list += words[r % distinct]; break;
+            case Worst::ten2: list += words[r % 10]; break;
+        }
+    }
+    return list;
+}
+
 // A working directory of its own holding the list file, for one benchmark.
 class ListDirectory {
 public:
-    explicit ListDirectory(int length) : length_(length) {
+    // A list without duplicates of `length`-letter words, or with kind > 0
+    // one of the worst cases with duplicates (see Worst).
+    explicit ListDirectory(int length, int kind = 0) : length_(kind > 0 ? lengthOf(Worst(kind)) : length) {
         std::string pattern = (fs::temp_directory_path() / "sweep-bench-XXXXXX").string();
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         path_ = ::mkdtemp(buffer.data());
         previous_ = fs::current_path();
-        list_ = makeList(length);
+        size_t distinct = 0;
+        list_ = kind > 0 ? makeWorstList(Worst(kind), distinct) : makeList(length);
+        words_ = kind > 0 ? static_cast<int32_t>(distinct) : static_cast<int32_t>(list_.size() / length_);
         std::ofstream(path_ / fileName(), std::ios::binary) << list_;
-        if (const char* lines = std::getenv("SWEEP_BENCH_LINES")) writeLines(lines, length, list_);
+        if (const char* lines = std::getenv("SWEEP_BENCH_LINES")) writeLines(lines, length_, list_);
         fs::current_path(path_);
     }
     ~ListDirectory() {
@@ -118,10 +160,13 @@ public:
         fs::remove_all(path_, ec);
     }
     std::string fileName() const { return std::to_string(length_) + "LETTER.LST"; }
-    int32_t words() const { return static_cast<int32_t>(list_.size() / static_cast<size_t>(length_)); }
+    int length() const { return length_; }
+    // The words the list holds after the sweep.
+    int32_t words() const { return words_; }
 
 private:
     int length_;
+    int32_t words_ = 0;
     fs::path path_;
     fs::path previous_;
     std::string list_;
@@ -190,12 +235,16 @@ SweepOutcome sweepOnce(const ListDirectory& dir, int length, console::Display& d
         return true;
     };
     if (pacing != Pacing::none) ed.presentWhileWorking = [&] { io.present(); };
-    if (pacing == Pacing::asProgram) ed.presentDue = every16ms;
+    if (pacing == Pacing::asProgram) {
+        ed.presentDue = every16ms;
+        ed.presentDueByClock = true;
+    }
     if (pacing == Pacing::fromSweepStart) {
         io.keyboard.setBeforeWait([&] {
             io.present();
             working = false;
         });
+        ed.presentDueByClock = true;
         ed.presentDue = [&] {
             if (!working) {
                 working = true;
@@ -223,9 +272,9 @@ SweepOutcome sweepOnce(const ListDirectory& dir, int length, console::Display& d
 }
 
 void runSweep(benchmark::State& state, console::Display& display, bool literalScan, Pacing pacing,
-              bool eagerDrawing = false) {
-    const int length = static_cast<int>(state.range(0));
-    ListDirectory dir(length);
+              bool eagerDrawing = false, int worst = 0) {
+    ListDirectory dir(static_cast<int>(state.range(0)), worst);
+    const int length = dir.length();
     for (auto _ : state) {
         SweepOutcome outcome = sweepOnce(dir, length, display, literalScan, pacing, eagerDrawing);
         if (!outcome.correct) {
@@ -315,7 +364,7 @@ private:
     console::Display& shown_;
 };
 
-void runSweepOnPty(benchmark::State& state, Pacing pacing) {
+void runSweepOnPty(benchmark::State& state, Pacing pacing, int worst = 0) {
     PtyTerminal pty;
     if (!pty.terminal) {
         state.SkipWithError(pty.error.c_str());
@@ -324,7 +373,7 @@ void runSweepOnPty(benchmark::State& state, Pacing pacing) {
         return;
     }
     TimedDisplay display(*pty.terminal);
-    runSweep(state, display, false, pacing);
+    runSweep(state, display, false, pacing, false, worst);
     // Per sweep, the refresh before Shift-F10 included.
     const double sweeps = static_cast<double>(state.iterations());
     state.counters["presents"] = static_cast<double>(display.presents) / sweeps;
@@ -334,6 +383,22 @@ void runSweepOnPty(benchmark::State& state, Pacing pacing) {
 
 void BM_SweepPty(benchmark::State& state) { runSweepOnPty(state, Pacing::asProgram); }
 void BM_SweepPtyFromSweepStart(benchmark::State& state) { runSweepOnPty(state, Pacing::fromSweepStart); }
+
+// The worst cases with duplicates (the argument is a Worst), headless and
+// on a pty paced as the program paces it.
+void BM_SweepWorst(benchmark::State& state) {
+    console::HeadlessDisplay display;
+    runSweep(state, display, false, Pacing::none, false, static_cast<int>(state.range(0)));
+}
+void BM_SweepWorstPty(benchmark::State& state) {
+    runSweepOnPty(state, Pacing::fromSweepStart, static_cast<int>(state.range(0)));
+}
+
+void worstCases(benchmark::internal::Benchmark* b) {
+    for (Worst kind : {Worst::pairs5, Worst::halves5, Worst::ten2, Worst::pairs30}) b->Arg(static_cast<int>(kind));
+    b->UseManualTime()->Unit(benchmark::kMillisecond);
+    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
 
 void lengths(benchmark::internal::Benchmark* b) {
     for (int length : {2, 5, 30}) b->Arg(length);
@@ -347,5 +412,7 @@ BENCHMARK(BM_SweepEagerDrawing)->Apply(lengths);
 BENCHMARK(BM_SweepColumnScan)->Apply(lengths);
 BENCHMARK(BM_SweepPty)->Apply(lengths);
 BENCHMARK(BM_SweepPtyFromSweepStart)->Apply(lengths);
+BENCHMARK(BM_SweepWorst)->Apply(worstCases);
+BENCHMARK(BM_SweepWorstPty)->Apply(worstCases);
 
 }  // namespace

@@ -145,6 +145,10 @@ struct Editor {
     // Asked at each sweep step before presentWhileWorking, when set: false
     // skips that step's call, so the owed drawing is only done for a present.
     std::function<bool()> presentDue;
+    // Set when presentDue only reads a clock and looks at nothing else: the
+    // sweep may then take its steps in runs and ask once a run, which keeps
+    // it as fast on a terminal as headless.
+    bool presentDueByClock = false;
     // Draw every sweep step as it happens instead of owing the drawing; only
     // tests and benchmarks set it, to hold the owed drawing to it.
     bool eagerSweepDrawing = false;

@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
         lastPresent = now;
         return true;
     };
+    ed.presentDueByClock = true;
     ed.presentWhileWorking = [&] { io.present(); };
     // A terminal that has gone away is a hangup.
     io.keyboard.setOnClosed([] { endFromOutside(SIGHUP); });

@@ -17,6 +17,7 @@
 // any step, a run is one step long, so each step's screen and store are
 // there to be shown.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "console/key_codes.h"
@@ -114,8 +115,12 @@ bool quickSweepStep(Editor& ed) {
     }
     keepCountsInStep(st);
     WordCounts& counts = st.store.counts;
-    // Steps follow one another here only while no present can come between.
-    const bool oneStep = static_cast<bool>(ed.presentWhileWorking);
+    // Steps follow one another here while no present can come between, or,
+    // under a clock, for as many steps as take a small part of a frame.
+    constexpr int kStepsPerClockLook = 1024;
+    const int mostSteps = !ed.presentWhileWorking ? INT_MAX
+                          : ed.presentDueByClock && ed.presentDue ? kStepsPerClockLook
+                                                                  : 1;
 
     // The run's own copy of the cursor and the list's size; the state is
     // written once the run is over.
@@ -130,7 +135,7 @@ bool quickSweepStep(Editor& ed) {
     int32_t lowestRemoved = 0;
     bool lastRemoved = false;
     uint8_t cells[console::kColumns];
-    uint8_t lastCells[console::kColumns];
+    const uint8_t* lastStored = nullptr;  // the last step's word, where the store holds it until closed up
     DeletedRecords deleted(count);
     // The deletions not yet noted for undo: records runLowest and up.
     int32_t runLowest = 0;
@@ -154,7 +159,7 @@ bool quickSweepStep(Editor& ed) {
         const bool duplicate = holders >= 2 && !lastWord;
         if (!duplicate && holders != 1) break;
         ++steps;
-        std::memcpy(lastCells, stored, static_cast<size_t>(length));
+        lastStored = stored;
         lastRemoved = duplicate;
         if (duplicate) {
             // Deletions of records next to one another are noted together;
@@ -177,11 +182,12 @@ bool quickSweepStep(Editor& ed) {
             if (topRecord > 0) --topRecord;
             pageOwed = true;
         }
-        if (oneStep || topRecord + row <= 1) break;
+        if (steps >= mostSteps || topRecord + row <= 1) break;
     }
     top = topRecord * length;
     if (steps == 0) return false;
     if (runCount > 0) undoNoteRemoves(ed, (runLowest - 1) * length, runCount);
+    st.guards.rowWord.assign(reinterpret_cast<const char*>(lastStored), static_cast<size_t>(length));
 
     if (removed > 0) {
         // Each record deleted moved the ones after it: now the same, once.
@@ -200,7 +206,6 @@ bool quickSweepStep(Editor& ed) {
     st.guards.wordDeleted = lastRemoved;
     st.guards.wordInserted = false;
     st.guards.endDuplicateBlanked = false;
-    st.guards.rowWord.assign(reinterpret_cast<const char*>(lastCells), static_cast<size_t>(length));
     // Every step wipes the message area and each deletion writes its message
     // there: the last deletion's message stands, wiped again if steps
     // followed it.

@@ -278,5 +278,78 @@ TEST(SweepRun, KnownListsLeaveTheirWords) {
     }
 }
 
+// Under a clock the sweep asks whether a present is due once a run of steps:
+// each present must show the screen the sweep taken step by step shows at
+// one of its steps, in the same order, and the end must be the same.
+struct Presented {
+    std::vector<std::string> screens;  // each present's screen and cursor
+    std::string end;
+    int presents = 0;
+};
+
+std::string shownNow(EditorHarness& h) {
+    const console::CursorView cursor = h.io.console.cursorView();
+    std::string s(reinterpret_cast<const char*>(h.io.screen.bytes.data()), h.io.screen.bytes.size());
+    s += std::to_string(cursor.row) + "/" + std::to_string(cursor.column) + (cursor.visible ? "v" : "h");
+    return s;
+}
+
+Presented runPresenting(const Case& c, bool stepByStep, int dueEvery) {
+    EditorHarness h;
+    EditorState& st = h.ed.st;
+    Presented run;
+    h.ed.eagerSweepDrawing = stepByStep;
+    h.ed.presentWhileWorking = [&] {
+        ++run.presents;
+        run.screens.push_back(shownNow(h));
+    };
+    int asked = 0;
+    if (!stepByStep) {
+        h.ed.presentDueByClock = true;
+        h.ed.presentDue = [&] { return ++asked % dueEvery == 0; };
+    }
+    h.io.keyboard.setBeforeWait([&] { run.end = shownNow(h) + std::to_string(st.wordCount); });
+    h.keys.add(c.script);
+    const std::string name = std::to_string(c.length) + "LETTER.LST";
+    writeFile(name, c.list);
+    st.wordLength = static_cast<uint16_t>(c.length);
+    st.file.listFileName = name;
+    st.file.saveTarget = name;
+    console::setUpTextMode(h.io);
+    loadWordList(h.ed);
+    try {
+        editList(h.ed);
+    } catch (const console::ScriptEnd&) {
+    }
+    return run;
+}
+
+TEST(SweepRun, PresentsUnderAClockShowStepsOfTheSweep) {
+    std::mt19937 rng(777);
+    int presented = 0;
+    for (int run = 0; run < 60; ++run) {
+        Case c;
+        c.length = std::uniform_int_distribution<int>(2, 6)(rng);
+        const Shape shape = kShapes[run % std::size(kShapes)];
+        // Long enough for runs of many steps.
+        const int count = std::uniform_int_distribution<int>(1500, 4000)(rng);
+        c.list = makeList(rng, shape, c.length, count);
+        c.script = {keys::kShiftF10};
+        const Presented steps = runPresenting(c, true, 1);
+        for (int every : {1, 2, 5}) {
+            const Presented paced = runPresenting(c, false, every);
+            ASSERT_EQ(paced.end, steps.end) << describe(c);
+            size_t at = 0;
+            for (size_t i = 0; i < paced.screens.size(); ++i) {
+                while (at < steps.screens.size() && steps.screens[at] != paced.screens[i]) ++at;
+                ASSERT_LT(at, steps.screens.size()) << "present " << i << " shows no step's screen; every " << every;
+                ++at;
+            }
+            presented += paced.presents;
+        }
+    }
+    EXPECT_GT(presented, 60);
+}
+
 }  // namespace
 }  // namespace editor::testing
