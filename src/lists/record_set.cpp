@@ -150,10 +150,11 @@ size_t PackedWordSet::CodeTable::homeOf(const uint8_t* code) const {
 
 void PackedWordSet::CodeTable::grow() {
     const size_t oldCount = slotCount_;
-    // A quarter more at a time, not twice as many: a table then stays
-    // between 70% and 87.5% full, and the old and new tables side by side
-    // during the move are not three times what is held.
-    slotCount_ = std::max<size_t>(64, oldCount + oldCount / 4);
+    // A small table doubles, so that it is moved seldom; a large one, where
+    // the memory goes, takes a quarter more at a time: it then stays between
+    // 70% and 87.5% full, and the old and new tables side by side during the
+    // move are not three times what is held.
+    slotCount_ = oldCount == 0 ? 64 : oldCount < kDoublingSlots ? oldCount * 2 : oldCount + oldCount / 4;
     std::vector<uint8_t> old(slotCount_ * codeBytes_, 0);
     old.swap(slots_);
     for (size_t i = 0; i < oldCount; ++i) {

@@ -72,6 +72,8 @@ private:
         bool isFree(const uint8_t* slot) const;
         void grow();
 
+        static constexpr size_t kDoublingSlots = size_t{1} << 14;
+
         size_t codeBytes_;
         size_t count_ = 0;
         size_t slotCount_ = 0;
