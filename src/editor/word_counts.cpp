@@ -108,12 +108,21 @@ void WordCounts::setEnabled(bool on) {
 
 [[gnu::always_inline]] inline size_t WordCounts::find(const uint8_t* word) const {
     const auto length = static_cast<size_t>(wordLength_);
+    // A word is in one slot only: if the last one found holds it, that is
+    // its slot. Lists hold words twice in a row often enough (and the
+    // sweep meets them so) for this to spare the hash.
+    if (lastFound_ < capacity_) {
+        const uint8_t* at = slotAt(lastFound_);
+        if (countIn(at) != 0 && sameWord(at + kCountBytes, word, length)) return lastFound_;
+    }
     size_t slot = homeOf(word);
     for (;;) {
         const uint8_t* at = slotAt(slot);
-        if (countIn(at) == 0 || sameWord(at + kCountBytes, word, length)) return slot;
+        if (countIn(at) == 0 || sameWord(at + kCountBytes, word, length)) break;
         slot = (slot + 1) & mask_;
     }
+    lastFound_ = slot;
+    return slot;
 }
 
 WordCounts::Table WordCounts::zeroedTable(size_t bytes) {

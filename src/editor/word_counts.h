@@ -75,6 +75,7 @@ private:
     size_t mask_ = 0;
     size_t stride_ = 0;
     size_t capacity_ = 0;
+    mutable size_t lastFound_ = SIZE_MAX;  // the slot the last lookup found
     // Zeroed by calloc, not by writing zeros: a fresh table's pages are only
     // touched where words land, so a list of few words does not pay for a
     // table sized for its records.
