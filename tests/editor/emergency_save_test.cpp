@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "editor_harness.h"
+#include "where_mode_bits_bind.h"
 
 namespace editor::testing {
 namespace {
@@ -204,20 +205,27 @@ TEST(EmergencySave, WritesNewFilesBesideTheListAndNeverTheList) {
 }
 
 TEST(EmergencySave, StateDirectoryWhenTheListsDirectoryTakesNoFile) {
-    OpenSession s(3, "CATDOG", {});
-    TempDirectory state;
-    fs::current_path(s.dir.path());
-    setenv("XDG_STATE_HOME", state.path().c_str(), 1);
-    OpenListScope open(s.ed);
-    ::chmod(s.dir.path().c_str(), 0555);
-    char path[PATH_MAX];
-    bool saved = writeEmergencySave(path, sizeof path);
-    ::chmod(s.dir.path().c_str(), 0755);
-    unsetenv("XDG_STATE_HOME");
-    ASSERT_TRUE(saved);
-    if (std::string(path) == "3LETTER.LST.save") GTEST_SKIP() << "running with rights that ignore mode bits";
-    EXPECT_EQ(std::string(path), (state.path() / "gridfill" / "3LETTER.LST.save").string());
-    EXPECT_EQ(readFile(path), "CATDOG");
+    const std::optional<other_user::Fields> seen = other_user::whereModeBitsBind([] {
+        OpenSession s(3, "CATDOG", {});
+        TempDirectory state;
+        fs::current_path(s.dir.path());
+        setenv("XDG_STATE_HOME", state.path().c_str(), 1);
+        OpenListScope open(s.ed);
+        ::chmod(s.dir.path().c_str(), 0555);
+        char path[PATH_MAX];
+        bool saved = writeEmergencySave(path, sizeof path);
+        ::chmod(s.dir.path().c_str(), 0755);
+        unsetenv("XDG_STATE_HOME");
+        return other_user::Fields{std::to_string(saved), saved ? path : "",
+                                  (state.path() / "gridfill" / "3LETTER.LST.save").string(),
+                                  saved ? readFile(path) : ""};
+    });
+    if (!seen) GTEST_SKIP() << "running with rights that ignore mode bits";
+    ASSERT_EQ(seen->size(), 4u) << other_user::pack(*seen);
+    const std::string &saved = (*seen)[0], &path = (*seen)[1], &expectedPath = (*seen)[2], &bytes = (*seen)[3];
+    ASSERT_EQ(saved, "1");
+    EXPECT_EQ(path, expectedPath);
+    EXPECT_EQ(bytes, "CATDOG");
 }
 
 // The list's directory gone (no rights help there), the state directory

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include "editor_harness.h"
+#include "where_mode_bits_bind.h"
 
 namespace editor::testing {
 namespace {
@@ -145,15 +146,21 @@ TEST(ListFilePreparation, ReadOnlyListOpensForEditing) {
 }
 
 TEST(ListFilePreparation, UncreatableFileIsAnErrorReport) {
-    EditorHarness h;
-    ::chmod(h.dir.path().c_str(), 0555);
-    if (::access(h.dir.path().c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore mode bits";
-    h.open(5);
-    h.run();
-    EXPECT_FALSE(h.scriptEnded);
-    EXPECT_EQ(h.result.exitStatus, 1);
-    EXPECT_NE(h.result.errorReport.find("5LETTER.LST"), std::string::npos);
-    EXPECT_NE(h.result.errorReport.find("denied"), std::string::npos);
+    const std::optional<other_user::Fields> seen = other_user::whereModeBitsBind([] {
+        EditorHarness h;
+        ::chmod(h.dir.path().c_str(), 0555);
+        h.open(5);
+        h.run();
+        return other_user::Fields{std::to_string(h.scriptEnded), std::to_string(h.result.exitStatus),
+                                  h.result.errorReport};
+    });
+    if (!seen) GTEST_SKIP() << "running with rights that ignore mode bits";
+    ASSERT_EQ(seen->size(), 3u) << other_user::pack(*seen);
+    const std::string &scriptEnded = (*seen)[0], &exitStatus = (*seen)[1], &errorReport = (*seen)[2];
+    EXPECT_EQ(scriptEnded, "0");
+    EXPECT_EQ(exitStatus, "1");
+    EXPECT_NE(errorReport.find("5LETTER.LST"), std::string::npos);
+    EXPECT_NE(errorReport.find("denied"), std::string::npos);
 }
 
 struct LoadCase {
@@ -201,13 +208,17 @@ TEST(LoadWordList, OutcomesAndMessages) {
 }
 
 TEST(LoadWordList, UnreadableFileIsAccessProblem) {
-    EditorHarness h;
-    writeFile("5LETTER.LST", "HELLO");
-    ::chmod("5LETTER.LST", 0);
-    if (::access("5LETTER.LST", R_OK) == 0) GTEST_SKIP() << "running with rights that ignore mode bits";
-    h.open(5);
-    h.run();
-    EXPECT_EQ(h.out.data, std::string("5LETTER.LST\0 disk access problem\n\r", 34));
+    const std::optional<other_user::Fields> seen = other_user::whereModeBitsBind([] {
+        EditorHarness h;
+        writeFile("5LETTER.LST", "HELLO");
+        ::chmod("5LETTER.LST", 0);
+        h.open(5);
+        h.run();
+        return other_user::Fields{h.out.data};
+    });
+    if (!seen) GTEST_SKIP() << "running with rights that ignore mode bits";
+    ASSERT_EQ(seen->size(), 1u) << other_user::pack(*seen);
+    EXPECT_EQ(seen->front(), std::string("5LETTER.LST\0 disk access problem\n\r", 34));
 }
 
 TEST(LoadWordList, SecondLoadReusesBlockAndOldBytesStayPastEnd) {

@@ -19,6 +19,7 @@
 #include "installer/command_output.h"
 #include "platform/commands.h"
 #include "scoped_variable.h"
+#include "where_mode_bits_bind.h"
 
 namespace installer::testing {
 namespace {
@@ -198,14 +199,25 @@ TEST_F(RunnerFixture, AFileThatCannotBeCopiedShowsItsReasonAndTheRestAreCopied) 
 }
 
 TEST_F(RunnerFixture, AnUnreadableSourceFileShowsPermissionDenied) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-    writeFile(driveA / "SECRET.DAT", "secret");
-    writeFile(driveA / "OPEN.DAT", "open");
-    fs::permissions(driveA / "SECRET.DAT", fs::perms::none);
-    fs::create_directories(driveC / "VURUZOZE");
-    run("COPY A:*.* C:\\VURUZOZE");
-    EXPECT_EQ(printed, (Lines{"A:OPEN.DAT", "A:SECRET.DAT: Permission denied", "        1 file(s) copied"}));
-    EXPECT_FALSE(fs::exists(driveC / "VURUZOZE" / "SECRET.DAT"));
+    const std::optional<other_user::Fields> seen = other_user::whereModeBitsBind(
+        [this] {
+            writeFile(driveA / "SECRET.DAT", "secret");
+            writeFile(driveA / "OPEN.DAT", "open");
+            fs::permissions(driveA / "SECRET.DAT", fs::perms::none);
+            fs::create_directories(driveC / "VURUZOZE");
+            const bool ran = runner->runCommand("COPY A:*.* C:\\VURUZOZE");
+            other_user::Fields fields{std::to_string(ran),
+                                      std::to_string(fs::exists(driveC / "VURUZOZE" / "SECRET.DAT"))};
+            fields.insert(fields.end(), printed.begin(), printed.end());
+            return fields;
+        },
+        {root});
+    if (!seen) GTEST_SKIP() << "root reads every file";
+    ASSERT_GE(seen->size(), 2u) << other_user::pack(*seen);
+    EXPECT_EQ((*seen)[0], "1");  // the command ran
+    EXPECT_EQ(Lines(seen->begin() + 2, seen->end()),
+              (Lines{"A:OPEN.DAT", "A:SECRET.DAT: Permission denied", "        1 file(s) copied"}));
+    EXPECT_EQ((*seen)[1], "0");  // no SECRET.DAT on drive C
 }
 
 TEST_F(RunnerFixture, AReadErrorLeavesNoPartFileAndTheRestAreCopied) {

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "where_mode_bits_bind.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -71,11 +73,15 @@ TEST(ListLock, MovedLockKeepsHoldingAndDestructorReleases) {
 }
 
 TEST(ListLock, ReadOnlyDirectoryIsUnlockable) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only directory";
-    TempDir dir;
-    fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec);
-    wordlist::ListLock lock;
-    EXPECT_EQ(lock.take((dir.path / "5LETTER.LST").string()), wordlist::ListLock::Result::unlockable);
+    const std::optional<other_user::Fields> seen = other_user::whereModeBitsBind([] {
+        TempDir dir;
+        fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec);
+        wordlist::ListLock lock;
+        return other_user::Fields{std::to_string(static_cast<int>(lock.take((dir.path / "5LETTER.LST").string())))};
+    });
+    if (!seen) GTEST_SKIP() << "root writes into a read-only directory";
+    ASSERT_EQ(seen->size(), 1u) << other_user::pack(*seen);
+    EXPECT_EQ(seen->front(), std::to_string(static_cast<int>(wordlist::ListLock::Result::unlockable)));
 }
 
 TEST(ListLock, MissingDirectoryIsUnlockable) {

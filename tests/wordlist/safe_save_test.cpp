@@ -25,6 +25,7 @@
 #include "wordlist/list_file.h"
 #include "wordlist/side_copy_fixture.h"
 #include "as_other_user.h"
+#include "where_mode_bits_bind.h"
 
 namespace fs = std::filesystem;
 
@@ -206,14 +207,23 @@ TEST_F(SafeSaveTest, DirectoryAsTargetIsAccessDenied) {
 }
 
 TEST_F(SafeSaveTest, UnwritableDirectoryIsAccessDenied) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write into any directory";
-    fs::create_directory(dir_ / "locked");
-    writeBytes(path("locked/5LETTER.LST"), "FIRST");
-    ASSERT_EQ(chmod(path("locked").c_str(), 0555), 0);
-    EXPECT_EQ(save(path("locked/5LETTER.LST"), "AGAIN").createError, platform::kDosAccessDenied);
-    EXPECT_EQ(save(path("locked/3LETTER.LST"), "NEW").createError, platform::kDosAccessDenied);
-    chmod(path("locked").c_str(), 0755);
-    EXPECT_EQ(readBytes(path("locked/5LETTER.LST")), "FIRST");
+    const std::optional<other_user::Fields> seen = other_user::whereModeBitsBind(
+        [this] {
+            fs::create_directory(dir_ / "locked");
+            writeBytes(path("locked/5LETTER.LST"), "FIRST");
+            if (chmod(path("locked").c_str(), 0555) != 0) return other_user::Fields{"chmod failed"};
+            const int rewritten = save(path("locked/5LETTER.LST"), "AGAIN").createError;
+            const int created = save(path("locked/3LETTER.LST"), "NEW").createError;
+            chmod(path("locked").c_str(), 0755);
+            return other_user::Fields{std::to_string(rewritten), std::to_string(created),
+                                      readBytes(path("locked/5LETTER.LST"))};
+        },
+        {dir_});
+    if (!seen) GTEST_SKIP() << "root may write into any directory";
+    ASSERT_EQ(seen->size(), 3u) << other_user::pack(*seen);
+    EXPECT_EQ((*seen)[0], std::to_string(platform::kDosAccessDenied));
+    EXPECT_EQ((*seen)[1], std::to_string(platform::kDosAccessDenied));
+    EXPECT_EQ((*seen)[2], "FIRST");
 }
 
 TEST_F(SafeSaveTest, ReadOnlyFileSystemIsAccessDenied) {
