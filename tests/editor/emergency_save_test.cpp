@@ -280,27 +280,30 @@ TEST_F(NowhereToWrite, SaysWhereItTriedAndWhy) {
 // not that the file in it was not found.
 TEST_F(NowhereToWrite, TheStateDirectorysReasonIsTheFailedMkdirs) {
     TempDirectory readOnly;
-    std::string expected;
     const bool mounted =
         ::geteuid() == 0 && ::mount("tmpfs", readOnly.path().c_str(), "tmpfs", MS_RDONLY, "size=16k") == 0;
-    if (mounted) {
-        expected = "Read-only file system";
-    } else {
-        ::chmod(readOnly.path().c_str(), 0555);
-        expected = "Permission denied";
-    }
+    const std::string expected = mounted ? "Read-only file system" : "Permission denied";
     const std::string state = (readOnly.path() / "state").string();
-    setenv("XDG_STATE_HOME", state.c_str(), 1);
-    setenv("TMPDIR", (elsewhere.path() / "plain").c_str(), 1);
-    OpenListScope open(s.ed);
-    leaveTheListsDirectory();
-    char path[PATH_MAX] = "x";
-    const bool saved = writeEmergencySave(path, sizeof path);
-    const std::string failure = emergencySaveFailure();
+    const auto scenario = [&] {
+        if (!mounted) ::chmod(readOnly.path().c_str(), 0555);
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        setenv("TMPDIR", (elsewhere.path() / "plain").c_str(), 1);
+        OpenListScope open(s.ed);
+        leaveTheListsDirectory();
+        char path[PATH_MAX] = "x";
+        const bool saved = writeEmergencySave(path, sizeof path);
+        return other_user::Fields{std::to_string(saved), emergencySaveFailure()};
+    };
+    // Without the mount a read-only directory must hold, which it does not for root.
+    const std::optional<other_user::Fields> seen =
+        mounted ? scenario()
+                : other_user::whereModeBitsBind(scenario, {readOnly.path(), elsewhere.path(), s.dir.path()});
     if (mounted) ::umount(readOnly.path().c_str());
     ::chmod(readOnly.path().c_str(), 0755);
-    if (!mounted && saved) GTEST_SKIP() << "running with rights that ignore mode bits";
-    EXPECT_FALSE(saved);
+    if (!seen) GTEST_SKIP() << "running with rights that ignore mode bits";
+    ASSERT_EQ(seen->size(), 2u) << other_user::pack(*seen);
+    const std::string &saved = (*seen)[0], &failure = (*seen)[1];
+    EXPECT_EQ(saved, "0");
     EXPECT_EQ(failure, "the open list's words could not be saved: 3LETTER.LST.save: No such file or directory; " +
                            state + "/gridfill: " + expected + "; " + (elsewhere.path() / "plain").string() +
                            ": Not a directory");
