@@ -1,6 +1,6 @@
 #include "console/terminal_frame.h"
 
-#include <optional>
+#include <utility>
 
 #include "cp437/cp437.h"
 
@@ -31,7 +31,31 @@ void keepShorter(std::optional<std::string>& best, const std::optional<std::stri
 
 }  // namespace
 
-TerminalFrame::Style TerminalFrame::styleOf(uint8_t attribute) const {
+struct TerminalFrame::Tables {
+    std::array<Style, 256> styles;
+    std::array<bool, 256> plainBackground;  // the terminal's own background, not reversed
+    std::array<bool, 256> space;
+    std::array<std::string, 256> glyphs;
+    // Moves by where the cursor is and where it goes; computed when first
+    // asked (rows and columns from 1; 0 is "not known").
+    std::array<std::optional<std::string>, kRows * kColumns> address;
+    std::array<std::optional<std::optional<std::string>>, (kRows + 1) * (kRows + 1)> vertical;
+    std::array<std::optional<std::optional<std::string>>, (kColumns + 1) * (kColumns + 1)> horizontal;
+};
+
+TerminalFrame::TerminalFrame(TerminalCapabilities capabilities)
+    : caps_(std::move(capabilities)), tables_(std::make_shared<Tables>()) {
+    for (int value = 0; value < 256; ++value) {
+        const auto byte = static_cast<uint8_t>(value);
+        const Style style = styleFor(caps_, byte);
+        tables_->styles[byte] = style;
+        tables_->plainBackground[byte] = style.background == -1 && !style.reverse;
+        tables_->space[byte] = cp437::toUnicode(byte) == U' ';
+        cp437::appendUtf8(tables_->glyphs[byte], cp437::toUnicode(byte));
+    }
+}
+
+TerminalFrame::Style TerminalFrame::styleFor(const TerminalCapabilities& caps_, uint8_t attribute) {
     const int foreground = attribute & 0x0F;
     const int background = (attribute >> 4) & 0x0F;
     Style style;
@@ -54,17 +78,14 @@ TerminalFrame::Style TerminalFrame::styleOf(uint8_t attribute) const {
     return style;
 }
 
+
+TerminalFrame::Style TerminalFrame::styleOf(uint8_t attribute) const { return tables_->styles[attribute]; }
+
 bool TerminalFrame::blank(uint8_t character, uint8_t attribute) const {
-    if (cp437::toUnicode(character) != U' ') return false;
-    const Style style = styleOf(attribute);
-    return style.background == -1 && !style.reverse;
+    return tables_->space[character] && tables_->plainBackground[attribute];
 }
 
-std::string TerminalFrame::glyph(uint8_t character) const {
-    std::string out;
-    cp437::appendUtf8(out, cp437::toUnicode(character));
-    return out;
-}
+const std::string& TerminalFrame::glyph(uint8_t character) const { return tables_->glyphs[character]; }
 
 std::string TerminalFrame::styleBytes(const Style& target) {
     if (styleKnown_ && style_ == target) return {};
@@ -128,13 +149,45 @@ static std::optional<std::string> verticalMove(const TerminalCapabilities& caps,
     return best;
 }
 
+namespace {
+
+// A move from the table, worked out the first time it is asked; one off the
+// screen is worked out every time.
+template <typename Slot, size_t N, typename Compute>
+const Slot& remembered(std::array<std::optional<Slot>, N>& table, int index, bool onScreen, Slot& scratch,
+                       Compute compute) {
+    if (!onScreen || index < 0 || static_cast<size_t>(index) >= N) {
+        scratch = compute();
+        return scratch;
+    }
+    std::optional<Slot>& slot = table[static_cast<size_t>(index)];
+    if (!slot) slot = compute();
+    return *slot;
+}
+
+bool onRows(int row) { return row >= 1 && row <= kRows; }
+bool onColumns(int column) { return column >= 1 && column <= kColumns; }
+
+}  // namespace
+
 std::string TerminalFrame::moveBytes(int row, int column) const {
+    Tables& tables = *tables_;
     std::optional<std::string> best;
-    if (!caps_.cursorAddress.empty()) best = caps_.format(caps_.cursorAddress, row - 1, column - 1);
+    if (!caps_.cursorAddress.empty()) {
+        std::string scratch;
+        best = remembered(tables.address, (row - 1) * kColumns + (column - 1), onRows(row) && onColumns(column),
+                          scratch, [&] { return caps_.format(caps_.cursorAddress, row - 1, column - 1); });
+    }
     if (row_ != 0) {
-        const std::optional<std::string> down = verticalMove(caps_, row_, row);
+        std::optional<std::string> downScratch;
+        const std::optional<std::string>& down =
+            remembered(tables.vertical, row_ * (kRows + 1) + row, onRows(row_) && onRows(row), downScratch,
+                       [&] { return verticalMove(caps_, row_, row); });
         if (down) {
-            const std::optional<std::string> across = horizontalMove(caps_, column_, column);
+            std::optional<std::string> acrossScratch;
+            const std::optional<std::string>& across =
+                remembered(tables.horizontal, column_ * (kColumns + 1) + column, onColumns(column_) && onColumns(column),
+                           acrossScratch, [&] { return horizontalMove(caps_, column_, column); });
             if (across) keepShorter(best, *down + *across);
         }
         // Rewriting the cells in between, when they are drawn in the

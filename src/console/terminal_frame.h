@@ -10,6 +10,8 @@
 // costs the same whether or not the entry can erase in a colour.
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "console/display.h"
@@ -37,7 +39,7 @@ struct TerminalCapabilities {
 
 class TerminalFrame {
 public:
-    explicit TerminalFrame(TerminalCapabilities capabilities) : caps_(std::move(capabilities)) {}
+    explicit TerminalFrame(TerminalCapabilities capabilities);
 
     // The bytes that make the terminal show `screen` with `cursor`.
     std::string update(const TextScreen& screen, const CursorView& cursor);
@@ -59,15 +61,22 @@ private:
     };
 
     std::string draw(const TextScreen& screen, const CursorView& cursor);
+    static Style styleFor(const TerminalCapabilities& caps, uint8_t attribute);
     Style styleOf(uint8_t attribute) const;
     bool blank(uint8_t character, uint8_t attribute) const;
     std::string styleBytes(const Style& target);
     std::string moveBytes(int row, int column) const;
     void moveTo(std::string& out, int row, int column);
     void writeCell(std::string& out, int row, int column, uint8_t character, uint8_t attribute);
-    std::string glyph(uint8_t character) const;
+    const std::string& glyph(uint8_t character) const;
+
+    // What depends on the capabilities alone, worked out once: a cell's
+    // style and glyph by its bytes, and the cursor moves as they are asked
+    // for. Shared by the copies update() makes.
+    struct Tables;
 
     TerminalCapabilities caps_;
+    std::shared_ptr<Tables> tables_;
     bool valid_ = false;
     TextScreen shown_;
     bool styleKnown_ = false;
