@@ -241,8 +241,21 @@ std::string TerminalFrame::update(const TextScreen& screen, const CursorView& cu
     // A screen that changes nearly everywhere is cheaper from a clear.
     TerminalFrame fresh = *this;
     fresh.valid_ = false;
-    std::string fromClear = fresh.draw(screen, cursor);
     std::string changes = draw(screen, cursor);
+    // Drawn after a clear, every solid cell but the corner takes a byte at
+    // least: changes no longer than that are the shorter without trying.
+    if (!caps_.clearScreen.empty()) {
+        size_t fromClearAtLeast = caps_.clearScreen.size();
+        for (int row = 1; row <= kRows && fromClearAtLeast < changes.size(); ++row) {
+            for (int column = 1; column <= kColumns; ++column) {
+                const int at = TextScreen::offset(row, column);
+                const bool corner = row == kRows && column == kColumns;
+                if (!corner && !blank(screen.bytes[at], screen.bytes[at + 1])) ++fromClearAtLeast;
+            }
+        }
+        if (changes.size() <= fromClearAtLeast) return changes;
+    }
+    std::string fromClear = fresh.draw(screen, cursor);
     if (fromClear.size() < changes.size()) {
         *this = fresh;
         return fromClear;
