@@ -98,14 +98,16 @@ struct EditorHarness {
     }
 
     // Opens a list straight into the key loop with the cursor on `row`,
-    // without leaving the rows above it (so no line-leave check runs).
-    void edit(int length, const std::string& content, int row = 1) {
+    // without leaving the rows above it (so no line-leave check runs); with
+    // `topRecord`, that record heads the page.
+    void edit(int length, const std::string& content, int row = 1, int topRecord = 0) {
         writeFile(std::to_string(length) + "LETTER.LST", content);
         ed.st.wordLength = static_cast<uint16_t>(length);
         ed.st.file.listFileName = std::to_string(length) + "LETTER.LST";
         ed.st.file.saveTarget = ed.st.file.listFileName;
         console::setUpTextMode(io);
         loadWordList(ed);
+        if (topRecord > 0) ed.st.topOffset = (topRecord - 1) * length;
         ed.st.cursorRow = row;
         try {
             editList(ed);

@@ -93,18 +93,7 @@ Outcome runEditor(const Case& c, bool stepByStep) {
     });
     h.keys.add(c.script);
     const std::string name = std::to_string(c.length) + "LETTER.LST";
-    writeFile(name, c.list);
-    st.wordLength = static_cast<uint16_t>(c.length);
-    st.file.listFileName = name;
-    st.file.saveTarget = name;
-    console::setUpTextMode(h.io);
-    loadWordList(h.ed);
-    st.topOffset = (c.topRecord - 1) * c.length;
-    st.cursorRow = c.row;
-    try {
-        editList(h.ed);
-    } catch (const console::ScriptEnd&) {
-    }
+    h.edit(c.length, c.list, c.row, c.topRecord);
     run.block.assign(reinterpret_cast<const char*>(st.store.block.data()), st.store.block.size());
     run.file = readFile(name);
     run.undoMemory = st.undo.log.memoryUsed();
@@ -310,17 +299,7 @@ Presented runPresenting(const Case& c, bool stepByStep, int dueEvery) {
     }
     h.io.keyboard.setBeforeWait([&] { run.end = shownNow(h) + std::to_string(st.wordCount); });
     h.keys.add(c.script);
-    const std::string name = std::to_string(c.length) + "LETTER.LST";
-    writeFile(name, c.list);
-    st.wordLength = static_cast<uint16_t>(c.length);
-    st.file.listFileName = name;
-    st.file.saveTarget = name;
-    console::setUpTextMode(h.io);
-    loadWordList(h.ed);
-    try {
-        editList(h.ed);
-    } catch (const console::ScriptEnd&) {
-    }
+    h.edit(c.length, c.list);
     return run;
 }
 
