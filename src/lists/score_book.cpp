@@ -51,15 +51,16 @@ void ScoreBook::wantRecords(std::string_view bytes, size_t length) {
     for (size_t i = 0; i + length <= bytes.size(); i += length) want(bytes.substr(i, length));
 }
 
-void ScoreBook::keep(Book& book, const std::string& word, long long score) {
+bool ScoreBook::keep(Book& book, const std::string& word, long long score) {
     const auto it = book.find(word);
-    if (it == book.end()) return;  // no list holds it: not kept, so memory stays the lists'
+    if (it == book.end()) return false;  // no list holds it: not kept, so memory stays the lists'
     Scores& scores = it->second;
     if (source_.overlay) {
         scores.overlay = score;
     } else if (!scores.best || score > *scores.best) {
         scores.best = score;
     }
+    return true;
 }
 
 void ScoreBook::addLine(std::string_view line) {
@@ -80,7 +81,10 @@ void ScoreBook::addLine(std::string_view line) {
         keep(byPlainForm_, folded_, *score);
         return;
     }
-    keep(byFold_, folded_, *score);
+    // An accented entry is its own word's where a list holds that word (TISÉ
+    // beside TISE in a French list); only otherwise does it score the plain
+    // form an --ascii list holds in its place.
+    if (keep(byFold_, folded_, *score)) return;
     if (foldEntryWord(characters_, plain_, FoldMode::ascii).verdict == FoldVerdict::accepted) {
         keep(byPlainForm_, plain_, *score);
     }

@@ -3,7 +3,7 @@
 // gets the highest score of the entries that fold to it. An entry folds to a
 // word when both fold to the same letters as the editor folds them, or, for a
 // word of plain A to Z (a list made with --ascii), when the entry's plain form
-// is that word.
+// is that word and no list holds the entry's own word.
 //
 // Score files can be far larger than the lists (millions of entries against
 // at most some 200,000 listed words), so the book is told the listed words
@@ -62,7 +62,8 @@ private:
         std::optional<long long> result() const { return overlay ? overlay : best; }
     };
     using Book = std::unordered_map<std::string, Scores>;
-    void keep(Book& book, const std::string& word, long long score);
+    // False when no list holds the word.
+    bool keep(Book& book, const std::string& word, long long score);
     // The key a record is filed under, and the book that holds it.
     Book& bookFor(std::string_view record, std::string& key);
 

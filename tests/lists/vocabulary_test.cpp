@@ -152,16 +152,40 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ScoreBook, KeepsOnlyTheListedWordsWhateverTheFileHolds) {
     lists::ScoreBook book;
     book.want("CAT");
-    book.want("\x90T\x90");  // ÉTÉ
-    book.want("ETE");        // a plain word takes the accented entries' scores too
+    book.want("ETE");  // a plain word, as an --ascii list holds ÉTÉ
     for (int i = 0; i < 20000; ++i) book.addLine("w" + std::to_string(i) + "xyz;5");
     book.addLine("cat;7");
     book.addLine("\u00e9t\u00e9;9");
-    EXPECT_EQ(book.wantedWords(), 3u);
+    EXPECT_EQ(book.wantedWords(), 2u);
     EXPECT_EQ(book.scoreOf("CAT"), 7);
-    EXPECT_EQ(book.scoreOf("\x90T\x90"), 9);
     EXPECT_EQ(book.scoreOf("ETE"), 9);
     EXPECT_EQ(book.scoreOf("DOG"), std::nullopt);
+}
+
+// Where the lists hold the accented word beside its plain form, as a French
+// import does (TISE and TISÉ), each is scored by its own entries only.
+TEST(ScoreBook, AnAccentedEntryScoresItsOwnWordWhereAListHoldsIt) {
+    struct Case {
+        const char* what;
+        bool accentedListed;
+        std::vector<std::string> lines;
+        std::optional<long long> plain, accented;
+    };
+    const Case cases[] = {
+        {"BothListedEachItsOwn", true, {"tise;56", "tis\u00e9;100"}, 56, 100},
+        {"BothListedAccentedFirst", true, {"tis\u00e9;100", "tise;56"}, 56, 100},
+        {"BothListedPlainUnscored", true, {"tis\u00e9;100"}, std::nullopt, 100},
+        {"OnlyPlainListedTakesTheBest", false, {"tise;56", "tis\u00e9;100"}, 100, std::nullopt},
+        {"OnlyPlainListedOwnIsBetter", false, {"tise;80", "tis\u00e9;10"}, 80, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        lists::ScoreBook book;
+        book.want("TISE");
+        if (c.accentedListed) book.want("TIS\x90");
+        for (const std::string& line : c.lines) book.addLine(line);
+        EXPECT_EQ(book.scoreOf("TISE"), c.plain) << c.what;
+        EXPECT_EQ(book.scoreOf("TIS\x90"), c.accented) << c.what;
+    }
 }
 
 TEST(ScoreBook, ScaleRoundsHalfAwayFromZero) {
