@@ -49,6 +49,28 @@ int distinctHighNibbles(const ByteSet& set) {
     return count;
 }
 
+// A set as two 16-entry tables, for the byte-shuffle forms: the high nibble
+// of a byte picks a bit (one of at most eight high nibbles the set's members
+// have), the low nibble the members' bits with that low nibble; a byte is in
+// the set when the two meet.
+struct NibbleTables {
+    alignas(16) uint8_t low[16] = {};
+    alignas(16) uint8_t high[16] = {};
+};
+
+void nibbleTablesOf(const ByteSet& set, NibbleTables& tables) {
+    int nextBit = 0;
+    for (int h = 0; h < 16; ++h) {
+        uint32_t members = lowNibbles(set, h);
+        if (members == 0) continue;
+        tables.high[h] = static_cast<uint8_t>(1u << nextBit++);
+        for (; members != 0; members &= members - 1) {
+            const int l = __builtin_ctz(members);
+            tables.low[l] = static_cast<uint8_t>(tables.low[l] | tables.high[h]);
+        }
+    }
+}
+
 // How rare a letter is in words, so that the rarest become anchors: capitals
 // by their usual order in English text, the other letters rarer still.
 int rarity(uint8_t letter) {
@@ -186,9 +208,7 @@ SCAN_TARGET inline int setSize(const ByteSet& set) {
            __builtin_popcountll(set.bits[3]);
 }
 
-// A set as two 16-entry tables: the high nibble of a byte picks a bit (one of
-// at most eight high nibbles the set's members have), the low nibble the
-// members' bits with that low nibble; a byte is in the set when they meet.
+// A set's nibble tables, each in every 16-byte lane.
 struct Prepared {
     V byte;
     V low;
@@ -199,18 +219,10 @@ SCAN_TARGET inline Prepared prepare(const Anchor& anchor) {
     Prepared p;
     p.byte = splat(anchor.set.only());
     if (anchor.size == 1) return p;
-    alignas(16) uint8_t low[16] = {};
-    alignas(16) uint8_t high[16] = {};
-    int nextBit = 0;
-    for (int h = 0; h < 16; ++h) {
-        uint32_t members = lowNibbles(anchor.set, h);
-        if (members == 0) continue;
-        high[h] = static_cast<uint8_t>(1u << nextBit++);
-        for (; members != 0; members &= members - 1) {
-            const int l = __builtin_ctz(members);
-            low[l] = static_cast<uint8_t>(low[l] | high[h]);
-        }
-    }
+    NibbleTables tables;
+    nibbleTablesOf(anchor.set, tables);
+    const uint8_t* low = tables.low;
+    const uint8_t* high = tables.high;
     p.low = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(low)));
     p.high = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(high)));
     return p;
@@ -256,7 +268,7 @@ SCAN_TARGET inline int setSize(const ByteSet& set) {
            __builtin_popcountll(set.bits[3]);
 }
 
-// A set as two 16-entry tables, as for AVX2.
+// A set's nibble tables, each in every 16-byte lane, as for AVX2.
 struct Prepared {
     V byte;
     V low;
@@ -267,18 +279,10 @@ SCAN_TARGET inline Prepared prepare(const Anchor& anchor) {
     Prepared p;
     p.byte = splat(anchor.set.only());
     if (anchor.size == 1) return p;
-    alignas(16) uint8_t low[16] = {};
-    alignas(16) uint8_t high[16] = {};
-    int nextBit = 0;
-    for (int h = 0; h < 16; ++h) {
-        uint32_t members = lowNibbles(anchor.set, h);
-        if (members == 0) continue;
-        high[h] = static_cast<uint8_t>(1u << nextBit++);
-        for (; members != 0; members &= members - 1) {
-            const int l = __builtin_ctz(members);
-            low[l] = static_cast<uint8_t>(low[l] | high[h]);
-        }
-    }
+    NibbleTables tables;
+    nibbleTablesOf(anchor.set, tables);
+    const uint8_t* low = tables.low;
+    const uint8_t* high = tables.high;
     // The byte shuffle looks up within each 16-byte quarter: the tables four times.
     p.low = _mm512_maskz_broadcast_i32x4(~__mmask16{0}, _mm_load_si128(reinterpret_cast<const __m128i*>(low)));
     p.high = _mm512_maskz_broadcast_i32x4(~__mmask16{0}, _mm_load_si128(reinterpret_cast<const __m128i*>(high)));
