@@ -151,10 +151,10 @@ size_t PackedWordSet::CodeTable::homeOf(const uint8_t* code) const {
 void PackedWordSet::CodeTable::grow() {
     const size_t oldCount = slotCount_;
     // A small table doubles, so that it is moved seldom; a large one, where
-    // the memory goes, takes a quarter more at a time: it then stays between
-    // 70% and 87.5% full, and the old and new tables side by side during the
-    // move are not three times what is held.
-    slotCount_ = oldCount == 0 ? 64 : oldCount < kDoublingSlots ? oldCount * 2 : oldCount + oldCount / 4;
+    // the memory goes, takes half more at a time: it then stays between 50%
+    // and 75% full, and the old and new tables side by side during the move
+    // are not three times what is held.
+    slotCount_ = oldCount == 0 ? 64 : oldCount < kDoublingSlots ? oldCount * 2 : oldCount + oldCount / 2;
     std::vector<uint8_t> old(slotCount_ * codeBytes_, 0);
     old.swap(slots_);
     for (size_t i = 0; i < oldCount; ++i) {
@@ -167,9 +167,10 @@ void PackedWordSet::CodeTable::grow() {
 }
 
 bool PackedWordSet::CodeTable::insert(const uint8_t* code) {
-    // Up to seven eighths full: a probe run reads slots side by side, so a
-    // long one costs little, and the table is what the import's memory grows with.
-    if ((count_ + 1) * 8 > slotCount_ * 7) grow();
+    // Up to three quarters full: the table is what the import's memory grows
+    // with, but a linear probe for a new word (most are new) reads about
+    // (1 + 1/(1-load)^2)/2 slots, 8.5 at this load and 32.5 at seven eighths.
+    if ((count_ + 1) * 4 > slotCount_ * 3) grow();
     const size_t head = std::min<size_t>(8, codeBytes_);
     uint64_t first = 0;
     std::memcpy(&first, code, head);
