@@ -9,9 +9,6 @@
 
 namespace console {
 
-namespace {
-
-// Sign character, digits, one blank, written backward into `digits`.
 std::string_view numberText(long long value, char (&digits)[24]) {
     char* end = digits + sizeof digits;
     char* p = end;
@@ -25,8 +22,6 @@ std::string_view numberText(long long value, char (&digits)[24]) {
     *--p = value < 0 ? '-' : ' ';
     return std::string_view(p, static_cast<size_t>(end - p));
 }
-
-}  // namespace
 
 std::string formatNumber(long long value) {
     char digits[24];

@@ -83,5 +83,8 @@ private:
 };
 
 std::string formatNumber(long long value);
+// The same text (sign character, digits, one blank) without an allocation,
+// written into `digits`, which must outlive the view.
+std::string_view numberText(long long value, char (&digits)[24]);
 
 }  // namespace console

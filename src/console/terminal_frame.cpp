@@ -55,19 +55,19 @@ TerminalFrame::TerminalFrame(TerminalCapabilities capabilities)
     }
 }
 
-TerminalFrame::Style TerminalFrame::styleFor(const TerminalCapabilities& caps_, uint8_t attribute) {
+TerminalFrame::Style TerminalFrame::styleFor(const TerminalCapabilities& caps, uint8_t attribute) {
     const int foreground = attribute & 0x0F;
     const int background = (attribute >> 4) & 0x0F;
     Style style;
     // PC grey on black is the PC's plain text; shown in the terminal's own
     // colours it stays readable on a light background too, where grey on the
     // terminal's own background would all but vanish.
-    const bool plainText = (foreground == 7 || (caps_.colours == 8 && foreground == 15)) && (background & 7) == 0 &&
-                           (caps_.colours == 8 || background == 0);
-    if (caps_.colours == 16) {
+    const bool plainText = (foreground == 7 || (caps.colours == 8 && foreground == 15)) && (background & 7) == 0 &&
+                           (caps.colours == 8 || background == 0);
+    if (caps.colours == 16) {
         style.foreground = plainText ? -1 : ansiColour(foreground);
         style.background = background == 0 ? -1 : ansiColour(background);
-    } else if (caps_.colours == 8) {
+    } else if (caps.colours == 8) {
         style.bold = foreground >= 8;
         style.foreground = plainText ? -1 : ansiColour(foreground & 7);
         style.background = (background & 7) == 0 ? -1 : ansiColour(background & 7);
@@ -77,7 +77,6 @@ TerminalFrame::Style TerminalFrame::styleFor(const TerminalCapabilities& caps_, 
     }
     return style;
 }
-
 
 TerminalFrame::Style TerminalFrame::styleOf(uint8_t attribute) const { return tables_->styles[attribute]; }
 

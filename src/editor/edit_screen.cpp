@@ -151,19 +151,6 @@ void putCells(console::TextScreen& screen, int row, int column, std::string_view
     }
 }
 
-// Sign, digits and a blank, as printNumber writes them, at the end of `end`.
-char* numberTextBefore(char* end, long long value) {
-    char* p = end;
-    *--p = ' ';
-    unsigned long long rest = magnitude(value);
-    do {
-        *--p = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    *--p = value < 0 ? '-' : ' ';
-    return p;
-}
-
 void drawOwedPanel(Editor& ed) {
     OwedDrawing& owed = ed.owed;
     const std::array<long long, 3> numbers = panelNumbers(ed.st);
@@ -172,10 +159,9 @@ void drawOwedPanel(Editor& ed) {
         const size_t label = static_cast<size_t>(kPanelLabelCells[i]);
         std::memcpy(line, kPanelLabels[i], label);
         char digits[24];
-        char* end = digits + sizeof digits;
-        const char* number = numberTextBefore(end, numbers[i]);
-        const size_t numberSize = static_cast<size_t>(end - number);
-        std::memcpy(line + label, number, numberSize);
+        const std::string_view number = console::numberText(numbers[i], digits);
+        const size_t numberSize = number.size();
+        std::memcpy(line + label, number.data(), numberSize);
         // The blanks of this print, and those a longer number left behind
         // (its cells past this one's number were its trailing blanks).
         const size_t widest = static_cast<size_t>(kPanelLabelCells[i] + kPanelTrail) +

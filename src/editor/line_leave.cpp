@@ -131,20 +131,6 @@ bool searchOtherRecord(const Editor& ed, const uint8_t* word, int32_t ownRecord)
     return found != 0;
 }
 
-// Whether every cell holds an accepted character, by table and without a
-// jump per cell: the letters of a word come from all over the accepted set,
-// so a test per letter would keep guessing wrong.
-bool allAcceptedCharacters(const uint8_t* cells, int count) {
-    static constexpr auto kAccepted = [] {
-        std::array<uint8_t, 256> table{};
-        for (int ch = 0; ch < 256; ++ch) table[ch] = wordlist::isAcceptedCharacter(static_cast<uint8_t>(ch)) ? 1 : 0;
-        return table;
-    }();
-    unsigned all = 1;
-    for (int c = 0; c < count; ++c) all &= kAccepted[cells[c]];
-    return all != 0;
-}
-
 bool inBlankDropKeys(uint16_t code) {
     return contains({k::kF3, k::kF4, k::kBackspace, k::kUp, k::kLeft, k::kShiftTab, k::kHome, k::kCtrlHome,
                      k::kF9, k::kEnd, '1', '8', k::kCtrlEnd, k::kSweep, k::kPgDn, '3', k::kPgUp, '9'},

@@ -26,7 +26,6 @@
 #include "editor/line_leave.h"
 #include "editor/undo_keys.h"
 #include "editor/word_store.h"
-#include "wordlist/characters.h"
 #include "wordlist/limits.h"
 
 namespace editor {
@@ -53,23 +52,6 @@ private:
     uint64_t bits_[kMostRecords / 64 + 1];
     int32_t clearedFrom_;
 };
-
-// A whole word of accepted characters, as the line-leave check wants it;
-// inline, as it runs at every step.
-constexpr struct AcceptedBits {
-    uint64_t bits[4] = {};
-    constexpr AcceptedBits() {
-        for (int ch = 0; ch < 256; ++ch) {
-            if (wordlist::isAcceptedCharacter(static_cast<uint8_t>(ch))) bits[ch >> 6] |= uint64_t{1} << (ch & 63);
-        }
-    }
-} kAccepted;
-
-bool wholeWord(const uint8_t* word, int length) {
-    uint64_t all = 1;
-    for (int c = 0; c < length; ++c) all &= kAccepted.bits[word[c] >> 6] >> (word[c] & 63);
-    return (all & 1) != 0;
-}
 
 // Closes up the records `from`..`count` of the store over the deleted ones,
 // in one pass, and leaves each freed record at the end holding the list's
@@ -152,7 +134,7 @@ bool quickSweepStep(Editor& ed) {
             shownRow(ed, row, cells, length);
             if (std::memcmp(stored, cells, static_cast<size_t>(length)) != 0) break;
         }
-        if (!wholeWord(stored, length)) break;
+        if (!allAcceptedCharacters(stored, length)) break;
         // The last word is never deleted here: only looked up.
         const bool lastWord = record == count;
         const uint32_t holders = lastWord ? counts.count(stored) : counts.takeOneIfShared(stored);
