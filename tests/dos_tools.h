@@ -2,8 +2,8 @@
 // The real tools some tests need (mtools, dosfstools, nasm, DOSBox), run
 // without a shell, and floppy images and DOS programs made with them.
 //
-// A test whose tool is not installed is skipped, except under CI (CI=true),
-// where .ci/run installs every tool and a missing one is a fault.
+// A test whose tool is not installed is skipped, except under CI
+// (GRIDFILL_NEED_TOOL, needed_tool.h).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -17,24 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "needed_tool.h"
 #include "platform/disk_image.h"
 
 extern char** environ;
 
 namespace dostools {
 
-inline bool inCi() {
-    const char* ci = std::getenv("CI");
-    return ci && std::string(ci) == "true";
-}
-
-#define GRIDFILL_NEED_TOOL(tool)                                                                        \
-    do {                                                                                              \
-        if (platform::findOnPath(tool).empty()) {                                                     \
-            if (::dostools::inCi()) FAIL() << tool << " is not installed, and CI installs it";        \
-            GTEST_SKIP() << tool << " is not installed";                                              \
-        }                                                                                             \
-    } while (0)
 
 // Runs argv (argv[0] searched on PATH) with standard input and output on
 // /dev/null; gives its exit status (-1 when it could not be run or was

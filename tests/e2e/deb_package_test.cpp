@@ -15,6 +15,7 @@
 
 #include "e2e/tmux_session.h"
 #include "e2e/without_terminal.h"
+#include "needed_tool.h"
 
 namespace {
 
@@ -238,7 +239,7 @@ TEST_F(DebPackage, ManualPagesAndChangelogAreGzipNineWithoutNameOrTime) {
 // Lintian is heavy to install but quick to run; where it is there, the
 // package has no error (its overrides carry their reasons).
 TEST_F(DebPackage, LintianFindsNoError) {
-    if (!have("lintian")) GTEST_SKIP() << "lintian is not installed";
+    GRIDFILL_NEED_TOOL("lintian");
     const e2e::CommandResult result =
         e2e::runCommand({"sh", "-c", "lintian --fail-on error " + e2e::shellQuote(deb().string()) + " 2>&1"});
     EXPECT_EQ(result.status, 0) << result.output;

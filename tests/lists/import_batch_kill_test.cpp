@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "needed_tool.h"
 #include "wordlist/safe_save.h"
 
 namespace fs = std::filesystem;
@@ -24,8 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kLists = std::string(GRIDFILL_TOOL_DIR) + "/gridfill-lists";
-
-bool haveStrace() { return std::system("command -v strace >/dev/null 2>&1") == 0; }
 
 std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -99,7 +98,7 @@ protected:
 };
 
 TEST_F(ImportBatchKillTest, EachListIsOldOrNewAtEveryCall) {
-    if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
+    GRIDFILL_NEED_TOOL("strace");
     if (access(kLists.c_str(), X_OK) != 0) GTEST_SKIP() << "gridfill-lists is not built";
     const std::vector<ListCase> lists = {
         {"3LETTER.LST", "", "ASKBOY"},

@@ -1,3 +1,4 @@
+#include "needed_tool.h"
 #include "wordlist/safe_save.h"
 
 #include <gtest/gtest.h>
@@ -307,8 +308,6 @@ TEST_F(SafeSaveTest, FullDiskKeepsAHardLinkedFileIntact) {
 
 // --- Saves broken at every system call ---
 
-bool haveStrace() { return std::system("command -v strace >/dev/null 2>&1") == 0; }
-
 const std::string kSaveOnce = std::string(GRIDFILL_TOOL_DIR) + "/save_once";
 
 struct Call {
@@ -355,7 +354,7 @@ class BrokenSaveTest : public SafeSaveTest, public ::testing::WithParamInterface
 // a save that reports failure leaves the old list, one that reports success
 // the new.
 TEST_P(BrokenSaveTest, TheListIsOldOrNewAtEveryCall) {
-    if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
+    GRIDFILL_NEED_TOOL("strace");
     const BrokenSave& c = GetParam();
     const std::string list = path("5LETTER.LST");
     const std::string linked = path("linked");
@@ -491,7 +490,7 @@ TEST_F(SafeSaveTest, ReadingAListFinishesAnInterruptedSaveAndSaysSo) {
 // cannot be closed while the file keeps its inode; its side copy is there
 // and owed, and the next writer makes the list new.
 TEST_F(SafeSaveTest, AShrinkingLinkedSaveKilledAtEachCallLeavesWholeRecords) {
-    if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
+    GRIDFILL_NEED_TOOL("strace");
     const std::string oldBytes = "HOUSEMOUSEWORLD";
     const std::string newBytes = "HOUSEWORLD";
     const std::string list = path("5LETTER.LST");
