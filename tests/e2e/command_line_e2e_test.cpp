@@ -16,6 +16,7 @@
 #include "e2e/editor_workspace.h"
 #include "e2e/tmux_session.h"
 #include "e2e/without_terminal.h"
+#include "needed_tool.h"
 
 extern char** environ;
 
@@ -78,7 +79,7 @@ TEST(WordkeepCommandLine, AHelpThatCannotBeWrittenFails) {
 class WordkeepListArgument : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        if (e2e::runCommand({"tmux", "-V"}).status != 0) GTEST_SKIP() << "tmux is not installed";
+        GRIDFILL_NEED_TOOL("tmux");
     }
 };
 

@@ -123,7 +123,8 @@ protected:
         debs_.clear();
     }
     void SetUp() override {
-        if (!have("dpkg-deb") || !have("dpkg-shlibdeps")) GTEST_SKIP() << "dpkg-deb or dpkg-shlibdeps (dpkg-dev) missing";
+        GRIDFILL_NEED_TOOL("dpkg-deb");
+        GRIDFILL_NEED_TOOL("dpkg-shlibdeps");
         ASSERT_EQ(buildStatus_, 0) << buildLog_;
         ASSERT_EQ(debs_.size(), 1u) << buildLog_;
     }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "e2e/tmux_session.h"
+#include "needed_tool.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void expectLayout(const Staging& stage, const std::string& prefix) {
 class CmakeInstall : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CmakeInstall, LaysOutExactlyTheProgramsAndThePage) {
-    if (!have("cmake")) GTEST_SKIP() << "cmake is not on the PATH";
+    GRIDFILL_NEED_TOOL("cmake");
     Staging stage;
     ASSERT_FALSE(stage.root.empty());
     const e2e::CommandResult result = e2e::runCommand(
@@ -103,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Prefixes, CmakeInstall, ::testing::Values("/usr", "/usr
                          });
 
 TEST(MakeInstall, DestdirAndPrefixAsAPackagerTypesThem) {
-    if (!have("make") || !have("cmake")) GTEST_SKIP() << "make or cmake is not on the PATH";
+    GRIDFILL_NEED_TOOL("make");
+    GRIDFILL_NEED_TOOL("cmake");
     const fs::path source = sourceDir();
     ASSERT_TRUE(fs::exists(source / "Makefile")) << source;
     Staging stage;
@@ -118,7 +120,9 @@ TEST(MakeInstall, DestdirAndPrefixAsAPackagerTypesThem) {
 }
 
 TEST(ManualPage, ManRendersTheInstalledPageWithoutWarnings) {
-    if (!have("man") || !have("cmake")) GTEST_SKIP() << "man or cmake is not installed";
+    GRIDFILL_NEED_TOOL("cmake");
+    // man is optional: the pages are checked where it is there.
+    if (!have("man")) GTEST_SKIP() << "man is not installed";
     Staging stage;
     ASSERT_FALSE(stage.root.empty());
     ASSERT_EQ(e2e::runCommand({"env", "DESTDIR=" + stage.root.string(), "cmake", "--install", kBuildDir.string(),
@@ -148,7 +152,9 @@ TEST(ManualPage, ManRendersTheInstalledPageWithoutWarnings) {
 }
 
 TEST(ManualPage, TheInstallersPageRendersAndTellsHowToRunIt) {
-    if (!have("man") || !have("cmake")) GTEST_SKIP() << "man or cmake is not installed";
+    GRIDFILL_NEED_TOOL("cmake");
+    // man is optional: the pages are checked where it is there.
+    if (!have("man")) GTEST_SKIP() << "man is not installed";
     Staging stage;
     ASSERT_FALSE(stage.root.empty());
     ASSERT_EQ(e2e::runCommand({"env", "DESTDIR=" + stage.root.string(), "cmake", "--install", kBuildDir.string(),
@@ -177,7 +183,9 @@ TEST(ManualPage, TheInstallersPageRendersAndTellsHowToRunIt) {
 }
 
 TEST(ManualPage, TheListToolsPageRendersEveryCommandAndExitStatus) {
-    if (!have("man") || !have("cmake")) GTEST_SKIP() << "man or cmake is not installed";
+    GRIDFILL_NEED_TOOL("cmake");
+    // man is optional: the pages are checked where it is there.
+    if (!have("man")) GTEST_SKIP() << "man is not installed";
     Staging stage;
     ASSERT_FALSE(stage.root.empty());
     ASSERT_EQ(e2e::runCommand({"env", "DESTDIR=" + stage.root.string(), "cmake", "--install", kBuildDir.string(),

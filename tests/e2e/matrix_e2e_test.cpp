@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "e2e/tmux_session.h"
+#include "needed_tool.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ using namespace std::chrono_literals;
 const std::string kWordkeep = std::string(GRIDFILL_BIN_DIR) + "/wordkeep";
 const std::string kInstall = std::string(GRIDFILL_BIN_DIR) + "/install";
 
-bool haveTmux() { return e2e::runCommand({"tmux", "-V"}).status == 0; }
 bool haveTerminfo(const std::string& term) { return e2e::runCommand({"infocmp", term}).status == 0; }
 
 std::string trimmed(std::string text) {
@@ -221,7 +221,7 @@ private:
 class EditorMatrix : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+        GRIDFILL_NEED_TOOL("tmux");
         if (!haveTerminfo(GetParam())) GTEST_SKIP() << "no terminfo entry for " << GetParam();
     }
     Workspace ws;
@@ -312,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(Terms, EditorMatrix, ::testing::ValuesIn(kKeyTerms),
 class InstallerMatrix : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+        GRIDFILL_NEED_TOOL("tmux");
         if (!haveTerminfo(GetParam())) GTEST_SKIP() << "no terminfo entry for " << GetParam();
     }
     Workspace ws;
@@ -383,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(Terms, InstallerMatrix, ::testing::ValuesIn(kKeyTerms),
 class ColourMatrix : public ::testing::TestWithParam<TermCase> {
 protected:
     void SetUp() override {
-        if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+        GRIDFILL_NEED_TOOL("tmux");
         if (!haveTerminfo(GetParam().term)) GTEST_SKIP() << "no terminfo entry for " << GetParam().term;
     }
     void expectCell(int row, int column, const std::string& glyph, int pcColour) const {
@@ -453,7 +453,7 @@ void PrintTo(const RefusedTerm& c, std::ostream* out) { *out << c.program << " T
 class UnusableTerm : public ::testing::TestWithParam<RefusedTerm> {
 protected:
     void SetUp() override {
-        if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+        GRIDFILL_NEED_TOOL("tmux");
         if (std::string(GetParam().term) == "dumb" && !haveTerminfo("dumb")) GTEST_SKIP() << "no entry for dumb";
     }
     Workspace ws;

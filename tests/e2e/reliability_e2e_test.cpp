@@ -14,6 +14,7 @@
 #include "e2e/editor_workspace.h"
 #include "e2e/tmux_session.h"
 #include "e2e/without_terminal.h"
+#include "needed_tool.h"
 
 namespace {
 
@@ -23,10 +24,6 @@ using namespace std::chrono_literals;
 
 using e2e::kWordkeep;
 using Workspace = e2e::EditorWorkspace;
-
-bool haveCommand(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 void killEditor(TmuxSession& tmux, const char* signal) {
     std::string pid = tmux.format("#{pane_pid}");
@@ -233,7 +230,7 @@ TEST(Reliability, ASymlinkPutInTheListsPlaceIsNotWrittenThrough) {
 
 // A save that cannot give the new file the list's mode says so.
 TEST(Reliability, ASaveThatCannotKeepTheModeSaysSo) {
-    if (!haveCommand("strace")) GTEST_SKIP() << "strace is not installed";
+    GRIDFILL_NEED_TOOL("strace");
     Workspace ws;
     ws.write("3LETTER.LST", "CATDOG");
     ::chmod((ws.dir / "3LETTER.LST").c_str(), 0644);
@@ -250,7 +247,7 @@ TEST(Reliability, ASaveThatCannotKeepTheModeSaysSo) {
 // A kill during the rewrite of a linked list: the next open finishes the
 // save, says so, and both names hold the new list.
 TEST(Reliability, ALinkedListKilledMidSaveIsFinishedAtTheNextOpen) {
-    if (!haveCommand("strace")) GTEST_SKIP() << "strace is not installed";
+    GRIDFILL_NEED_TOOL("strace");
     Workspace ws;
     ws.write("3LETTER.LST", "CATDOGEMUFOX");
     fs::create_hard_link(ws.dir / "3LETTER.LST", ws.dir / "LINK.LST");
@@ -295,7 +292,7 @@ TEST(Reliability, AFailedSaveOnRow25LeavesTheScreenAsItStood) {
 
 // A save killed at its last steps leaves the list file whole: old or new.
 TEST(Reliability, KilledDuringASaveTheListIsWhole) {
-    if (!haveCommand("strace")) GTEST_SKIP() << "strace is not installed";
+    GRIDFILL_NEED_TOOL("strace");
     for (const char* call : {"fsync", "rename"}) {
         SCOPED_TRACE(call);
         Workspace ws;
@@ -317,7 +314,7 @@ TEST(Reliability, KilledDuringASaveTheListIsWhole) {
 
 // A kill that arrives while the list file is being written waits for it.
 TEST(Reliability, TerminationWaitsForTheSave) {
-    if (!haveCommand("strace")) GTEST_SKIP() << "strace is not installed";
+    GRIDFILL_NEED_TOOL("strace");
     Workspace ws;
     ws.write("3LETTER.LST", "CATDOG");
     TmuxSession tmux;

@@ -10,6 +10,7 @@
 
 #include "e2e/editor_workspace.h"
 #include "e2e/tmux_session.h"
+#include "needed_tool.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ using e2e::kWordkeep;
 using Workspace = e2e::EditorWorkspace;
 namespace fs = std::filesystem;
 
-bool haveStrace() { return std::system("command -v strace >/dev/null 2>&1") == 0; }
 
 // Opens 3LETTER.LST under `command`, types a word and presses F4.
 void openAndSave(TmuxSession& tmux, const Workspace& ws, const std::string& command) {
@@ -70,7 +70,7 @@ std::string injectedCall(const std::string& trace, const std::string& error) {
 }
 
 TEST(SaveCheck, AStatThatFailsForAnotherReasonIsNoChange) {
-    if (!haveStrace()) GTEST_SKIP() << "strace is not installed";
+    GRIDFILL_NEED_TOOL("strace");
     for (const char* error : {"EACCES", "EIO", "ENOMEM", "EOVERFLOW", "ENAMETOOLONG", "EPERM"}) {
         SCOPED_TRACE(error);
         // How many stats the key reads take before F4 varies with timing on a

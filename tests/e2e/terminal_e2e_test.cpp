@@ -17,6 +17,7 @@
 
 #include "e2e/editor_workspace.h"
 #include "e2e/tmux_session.h"
+#include "needed_tool.h"
 
 namespace {
 
@@ -26,7 +27,6 @@ const std::string kKeyEcho = std::string(GRIDFILL_BIN_DIR) + "/terminal_key_echo
 
 using testing_support::kSanitized;
 
-bool haveTmux() { return e2e::runCommand({"tmux", "-V"}).status == 0; }
 bool haveTerminfo(const std::string& term) { return e2e::runCommand({"infocmp", term}).status == 0; }
 bool hasAlternateScreen(const std::string& term) {
     return e2e::runCommand({"infocmp", "-1", term}).output.find("smcup=") != std::string::npos;
@@ -109,7 +109,7 @@ const TypedKey kKeys[] = {
 class TerminalE2eTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+        GRIDFILL_NEED_TOOL("tmux");
         if (!haveTerminfo(GetParam())) GTEST_SKIP() << "no terminfo entry for " << GetParam();
     }
     e2e::TmuxSession tmux;
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Terms, TerminalE2eTest,
 class TerminalSignalE2eTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+        GRIDFILL_NEED_TOOL("tmux");
     }
     void startReady(std::map<std::string, std::string> env = {}) {
         ASSERT_TRUE(echo.start("tmux-256color", 80, 25, "", std::move(env)));
@@ -360,7 +360,7 @@ std::vector<std::string> colourParameters(const std::string& captured) {
 class NoColourE2eTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+        GRIDFILL_NEED_TOOL("tmux");
         if (!haveTerminfo(GetParam())) GTEST_SKIP() << "no terminfo entry for " << GetParam();
     }
 };

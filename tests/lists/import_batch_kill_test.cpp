@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "needed_tool.h"
+#include "traced_calls.h"
 #include "wordlist/safe_save.h"
 
 namespace fs = std::filesystem;
@@ -35,30 +36,20 @@ void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-struct Call {
-    std::string name;
-    int nth;  // which call of that name, counted from the program's start
-};
+using traced_calls::Call;
 
 // The calls from the batch's first temporary file on: before it nothing is
 // written (the locks and the reads have tests of their own).
 std::vector<Call> callsOfTheBatch(const std::string& command, const std::string& log) {
-    EXPECT_EQ(std::system(("ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o " + log + " " + command + " >/dev/null 2>&1").c_str()), 0);
-    std::ifstream in(log);
-    std::map<std::string, int> seen;
     std::vector<Call> calls;
     bool inBatch = false;
-    for (std::string line; std::getline(in, line);) {
-        const size_t start = line.find_first_not_of("0123456789 ");
-        if (start == std::string::npos) continue;
-        const size_t paren = line.find('(', start);
-        if (paren == std::string::npos || line[start] == '-' || line[start] == '+' || line[start] == '<') continue;
-        const std::string name = line.substr(start, paren - start);
-        const int nth = ++seen[name];
-        if (!inBatch && line.find(".gridfill-save-") != std::string::npos && name != "getdents64") inBatch = true;
+    for (Call& call : traced_calls::callsOf(command + " >/dev/null 2>&1", log)) {
+        if (!inBatch && call.line.find(".gridfill-save-") != std::string::npos && call.name != "getdents64") {
+            inBatch = true;
+        }
         // What is left is the report on standard output.
-        if (inBatch && name == "write" && line.compare(paren, 3, "(1,") == 0) break;
-        if (inBatch) calls.push_back({name, nth});
+        if (inBatch && call.line.compare(0, 8, "write(1,") == 0) break;
+        if (inBatch) calls.push_back(std::move(call));
     }
     return calls;
 }
@@ -125,10 +116,7 @@ TEST_F(ImportBatchKillTest, EachListIsOldOrNewAtEveryCall) {
         for (const std::string how : {"signal=SIGKILL", "error=EIO"}) {
             SCOPED_TRACE(call.name + " #" + std::to_string(call.nth) + " " + how);
             setUp(lists);
-            const int status = std::system(("ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -e inject=" +
-                                            call.name + ":" + how + ":when=" + std::to_string(call.nth) + " " +
-                                            command + " >/dev/null 2>&1")
-                                               .c_str());
+            const int status = traced_calls::runBrokenAt(command + " >/dev/null 2>&1", call, how);
             if (WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL)) ++killed;
             if (WIFEXITED(status) && WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 128 + SIGKILL) ++failed;
             for (const ListCase& list : lists) {

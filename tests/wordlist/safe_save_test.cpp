@@ -1,4 +1,5 @@
 #include "needed_tool.h"
+#include "traced_calls.h"
 #include "wordlist/safe_save.h"
 
 #include <gtest/gtest.h>
@@ -310,32 +311,19 @@ TEST_F(SafeSaveTest, FullDiskKeepsAHardLinkedFileIntact) {
 
 const std::string kSaveOnce = std::string(GRIDFILL_TOOL_DIR) + "/save_once";
 
-struct Call {
-    std::string name;
-    int nth;  // which call of that name, counted from the program's start
-};
+using traced_calls::Call;
 
-// The system calls one save makes, from a run under strace (a sanitizer
-// finds no leaks under a tracer and would fail every run).
+// The system calls of the save alone: save_once marks it on standard error.
 std::vector<Call> callsOfASave(const std::string& command, const std::string& log) {
-    EXPECT_EQ(std::system(("ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o " + log + " " + command + " 2>/dev/null").c_str()), 0);
-    std::ifstream in(log);
-    std::map<std::string, int> seen;
     std::vector<Call> calls;
     bool inSave = false;
-    for (std::string line; std::getline(in, line);) {
-        size_t start = line.find_first_not_of("0123456789 ");
-        if (start == std::string::npos) continue;
-        const size_t paren = line.find('(', start);
-        if (paren == std::string::npos || line[start] == '-' || line[start] == '+' || line[start] == '<') continue;
-        const std::string name = line.substr(start, paren - start);
-        const int nth = ++seen[name];
-        if (line.find("write(2, \"BEGIN") != std::string::npos) {
+    for (Call& call : traced_calls::callsOf(command + " 2>/dev/null", log)) {
+        if (call.line.find("write(2, \"BEGIN") != std::string::npos) {
             inSave = true;
             continue;
         }
-        if (line.find("write(2, \"END") != std::string::npos) break;
-        if (inSave) calls.push_back({name, nth});
+        if (call.line.find("write(2, \"END") != std::string::npos) break;
+        if (inSave) calls.push_back(std::move(call));
     }
     return calls;
 }
@@ -380,9 +368,7 @@ TEST_P(BrokenSaveTest, TheListIsOldOrNewAtEveryCall) {
         for (const std::string how : {"signal=SIGKILL", "error=EIO"}) {
             SCOPED_TRACE(call.name + " #" + std::to_string(call.nth) + " " + how);
             setUpList();
-            const int status = std::system(("ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -e inject=" + call.name + ":" + how +
-                                            ":when=" + std::to_string(call.nth) + " " + command + " 2>/dev/null")
-                                               .c_str());
+            const int status = traced_calls::runBrokenAt(command + " 2>/dev/null", call, how);
             const wordlist::InterruptedSave interrupted = wordlist::finishInterruptedSave(list);
             EXPECT_TRUE(!interrupted.found || interrupted.finished);
             const std::string bytes = readBytes(list);
@@ -513,9 +499,7 @@ TEST_F(SafeSaveTest, AShrinkingLinkedSaveKilledAtEachCallLeavesWholeRecords) {
     for (const Call& call : calls) {
         SCOPED_TRACE(call.name + " #" + std::to_string(call.nth));
         setUpList();
-        std::system(("ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -e inject=" + call.name +
-                     ":signal=SIGKILL:when=" + std::to_string(call.nth) + " " + command + " 2>/dev/null")
-                        .c_str());
+        traced_calls::runBrokenAt(command + " 2>/dev/null", call, "signal=SIGKILL");
         const std::string bytes = readBytes(list);
         seen.insert(bytes);
         EXPECT_EQ(readBytes(linked), bytes);
