@@ -9,6 +9,7 @@
 
 #include "dos_tools.h"
 #include "installer/hand_over.h"
+#include "menu_in_child.h"
 #include "platform/disk_image.h"
 #include "platform/dos_emulator.h"
 #include "scoped_variable.h"
@@ -20,37 +21,6 @@ namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 using dostools::readBytes;
 using dostools::writeBytes;
-
-struct Started {
-    int status = -1;
-    std::string report;
-};
-
-// startMenu(directory) in a child, as the installer's last act, with an alarm
-// that outlives the exec so that an emulator that hangs is ended.
-Started startMenuInChild(const std::string& directory) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        alarm(60);
-        FailureReport report = startMenu(directory);
-        ssize_t ignored = write(fds[1], report.message.data(), report.message.size());
-        (void)ignored;
-        _exit(report.status);
-    }
-    close(fds[1]);
-    Started started;
-    char buffer[512];
-    ssize_t got;
-    while ((got = read(fds[0], buffer, sizeof buffer)) > 0) started.report.append(buffer, static_cast<size_t>(got));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    started.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return started;
-}
 
 struct DosFixture : ::testing::Test {
     fs::path root;

@@ -11,42 +11,12 @@
 #include <sstream>
 
 #include "installer/hand_over.h"
+#include "menu_in_child.h"
 
 namespace installer::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Started {
-    int status = -1;
-    std::string report;
-};
-
-// Runs startMenu(directory) in a child process, as the installer's last act;
-// gives the child's exit status and the report it would print.
-Started startMenuInChild(const std::string& directory, bool ignorePipe = false) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        if (ignorePipe) signal(SIGPIPE, SIG_IGN);
-        FailureReport report = startMenu(directory);
-        ssize_t ignored = write(fds[1], report.message.data(), report.message.size());
-        (void)ignored;
-        _exit(report.status);
-    }
-    close(fds[1]);
-    Started started;
-    char buffer[512];
-    ssize_t got;
-    while ((got = read(fds[0], buffer, sizeof buffer)) > 0) started.report.append(buffer, static_cast<size_t>(got));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    started.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return started;
-}
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path);
