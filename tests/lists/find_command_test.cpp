@@ -31,14 +31,8 @@ protected:
     }
 };
 
-struct Case {
-    std::vector<std::string> arguments;
-    int status;
-    std::string out;
-};
-
 TEST_F(FindCommand, PrintsWhatFitsShorterListsFirstAndExitsAsGrep) {
-    const std::vector<Case> cases = {
+    const std::vector<CommandCase> cases = {
         {{"c?t"}, 0, "CAT\nCOT\nCUT\n"},
         {{"C.T"}, 0, "CAT\nCOT\nCUT\n"},
         {{"[aeiou]*s"}, 0, "IS\nOATS\nANANAS\n"},
@@ -64,12 +58,7 @@ TEST_F(FindCommand, PrintsWhatFitsShorterListsFirstAndExitsAsGrep) {
         {{"--anagram", "nnbaaa", "--count"}, 0, "2\n"},
         {{"--anagram", "aabnnn"}, 1, ""},  // BANANA needs three A
     };
-    for (const Case& c : cases) {
-        std::string shown;
-        for (const std::string& a : c.arguments) shown += a + " ";
-        EXPECT_EQ(find(c.arguments), c.status) << shown << err_;
-        EXPECT_EQ(out_, c.out) << shown;
-    }
+    expectEach("find", cases);
 }
 
 TEST_F(FindCommand, BadPatternsAndUsageAreStatusTwoWithAMessage) {

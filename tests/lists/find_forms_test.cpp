@@ -22,14 +22,8 @@ protected:
     }
 };
 
-struct Case {
-    std::vector<std::string> arguments;
-    int status;
-    std::string out;
-};
-
 TEST_F(FindForms, RangesClassesAndVariables) {
-    const std::vector<Case> cases = {
+    const std::vector<CommandCase> cases = {
         {{"1221"}, 0, "ABBA\nOTTO\nEBBE\nDEED\n"},
         {{"1122"}, 1, ""},
         {{"1111"}, 0, "AAAA\n"},
@@ -45,12 +39,7 @@ TEST_F(FindForms, RangesClassesAndVariables) {
         {{"--anagram", "nabana", "--pattern", "1?2?2?"}, 0, "BANANA\n"},  // NABANA: 1 is N, the last N no B
         {{"--anagram", "baab", "--pattern", "1221"}, 0, "ABBA\n"},
     };
-    for (const Case& c : cases) {
-        std::string shown;
-        for (const std::string& a : c.arguments) shown += a + " ";
-        EXPECT_EQ(find(c.arguments), c.status) << shown << err_;
-        EXPECT_EQ(out_, c.out) << shown;
-    }
+    expectEach("find", cases);
 }
 
 TEST_F(FindForms, ABadRangeIsStatusTwoWithAMessage) {
@@ -79,7 +68,7 @@ protected:
 };
 
 TEST_F(FindRegexAscii, RegularExpressionsAndPlainForms) {
-    const std::vector<Case> cases = {
+    const std::vector<CommandCase> cases = {
         {{"--regex", "(.)(.)\\2\\1"}, 0, "ABBA\nOTTO\n"},
         {{"--regex", "(?!.*(.).*\\1).{4}"}, 0, "WORD\n"},  // no letter twice
         {{"--regex", "b.*"}, 0, "BOOK\n"},                  // the whole word, case ignored
@@ -100,12 +89,7 @@ TEST_F(FindRegexAscii, RegularExpressionsAndPlainForms) {
         {{"--ascii", "--regex", "c.{5}"}, 0, "C\xC3\x86SAR\nCAESAR\n"},
         {{"--ascii", "--count", "[a-e]*"}, 0, "7\n"},  // ABBA BOOK ÉTÉS ÉCRIT CÆSAR ABIME CAESAR
     };
-    for (const Case& c : cases) {
-        std::string shown;
-        for (const std::string& a : c.arguments) shown += a + " ";
-        EXPECT_EQ(find(c.arguments), c.status) << shown << err_;
-        EXPECT_EQ(out_, c.out) << shown;
-    }
+    expectEach("find", cases);
 }
 
 TEST_F(FindRegexAscii, BadExpressionsAndUsage) {

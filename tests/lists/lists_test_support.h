@@ -78,6 +78,24 @@ protected:
         return runRaw(arguments, input);
     }
 
+    // One run of a command: its arguments after the command's name, and the
+    // status and standard output it gives.
+    struct CommandCase {
+        std::vector<std::string> arguments;
+        int status;
+        std::string out;
+    };
+    void expectEach(const std::string& command, const std::vector<CommandCase>& cases) {
+        for (const CommandCase& c : cases) {
+            std::vector<std::string> arguments = c.arguments;
+            arguments.insert(arguments.begin(), command);
+            std::string shown;
+            for (const std::string& a : c.arguments) shown += a + " ";
+            EXPECT_EQ(run(arguments), c.status) << shown << err_;
+            EXPECT_EQ(out_, c.out) << shown;
+        }
+    }
+
     std::filesystem::path dir_;
     std::string out_;
     std::string err_;
