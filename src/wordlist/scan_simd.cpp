@@ -28,7 +28,10 @@ struct Anchor {
 struct AnchorPlan {
     bool noneFit = false;  // a position allows no byte at all
     int count = 0;
-    int singles = 0;  // anchors[0..singles) allow one byte each, the rest a set
+    // anchors[0..singles) allow one byte each, the next `ranges` a run of
+    // consecutive bytes, the rest a set.
+    int singles = 0;
+    int ranges = 0;
     Anchor anchors[kMaxAnchors];
 };
 
@@ -41,6 +44,15 @@ constexpr int kLargestCompareSet = 4;
 // The members of a set whose high nibble is h, as bits 0..15 by low nibble.
 inline uint32_t lowNibbles(const ByteSet& set, int h) {
     return static_cast<uint32_t>(set.bits[static_cast<size_t>(h >> 2)] >> ((h & 3) * 16)) & 0xFFFFu;
+}
+
+// Whether a set of `size` > 1 members is every byte from its least to its
+// greatest: tested by one subtraction and one comparison.
+bool isRange(const ByteSet& set, int size) {
+    int top = 3;
+    while (set.bits[static_cast<size_t>(top)] == 0) --top;
+    const int greatest = top * 64 + 63 - __builtin_clzll(set.bits[static_cast<size_t>(top)]);
+    return greatest - set.only() + 1 == size;
 }
 
 int distinctHighNibbles(const ByteSet& set) {
@@ -71,14 +83,17 @@ void nibbleTablesOf(const ByteSet& set, NibbleTables& tables) {
     }
 }
 
-// How rare a letter is in words, so that the rarest become anchors: capitals
-// by their usual order in English text, the other letters rarer still.
+// How common a letter is in words, least first, so that the rarest become
+// anchors: capitals by their usual order in English text (E the most
+// common), the other letters rarer still.
 int rarity(uint8_t letter) {
     static constexpr char kCommonFirst[] = "ETAOINSHRDLCUMWFGYPBVKJXQZ";
     static constexpr auto kRank = [] {
         std::array<uint8_t, 256> rank{};
-        rank.fill(26);
-        for (int i = 0; kCommonFirst[i] != 0; ++i) rank[static_cast<uint8_t>(kCommonFirst[i])] = static_cast<uint8_t>(i);
+        rank.fill(0);
+        for (int i = 0; kCommonFirst[i] != 0; ++i) {
+            rank[static_cast<uint8_t>(kCommonFirst[i])] = static_cast<uint8_t>(26 - i);
+        }
         return rank;
     }();
     return kRank[letter];
@@ -99,12 +114,14 @@ AnchorPlan planAnchors(const FixedPattern& pattern, const int* sizes, bool nibbl
             plan.noneFit = true;
             return plan;
         }
-        if (size > 1 && (size > kLargestAnchorSet ||
-                         (nibbleSets ? distinctHighNibbles(set) > 8 : size > kLargestCompareSet))) {
+        const bool range = size > 1 && size <= kLargestAnchorSet && isRange(set, size);
+        if (size > 1 && !range &&
+            (size > kLargestAnchorSet || (nibbleSets ? distinctHighNibbles(set) > 8 : size > kLargestCompareSet))) {
             continue;
         }
-        // Small sets after every single byte.
-        const int key = size == 1 ? rarity(set.only()) : 100 + size;
+        // Small sets after every single byte, and a run before a set of its
+        // size, since it costs two operations where a set costs several.
+        const int key = size == 1 ? rarity(set.only()) : 100 + 2 * size + (range ? 0 : 1);
         if (count == kMaxAnchors && keys[count - 1] <= key) continue;
         int at = count < kMaxAnchors ? count++ : count - 1;
         for (; at > 0 && keys[at - 1] > key; --at) {
@@ -115,9 +132,18 @@ AnchorPlan planAnchors(const FixedPattern& pattern, const int* sizes, bool nibbl
         keys[at] = key;
     }
     plan.count = count;
-    for (int j = 0; j < count; ++j) {
-        plan.anchors[j] = Anchor{best[j], pattern.positions[best[j]], sizes[best[j]]};
-        if (sizes[best[j]] == 1) ++plan.singles;
+    // Singles, then runs, then sets: the loop tests them in that order.
+    int placed = 0;
+    for (int kind = 0; kind < 3; ++kind) {
+        for (int j = 0; j < count; ++j) {
+            const int size = sizes[best[j]];
+            const ByteSet& set = pattern.positions[best[j]];
+            const int kindOf = size == 1 ? 0 : isRange(set, size) ? 1 : 2;
+            if (kindOf != kind) continue;
+            plan.anchors[placed++] = Anchor{best[j], set, size};
+            if (kind == 0) ++plan.singles;
+            if (kind == 1) ++plan.ranges;
+        }
     }
     return plan;
 }
@@ -139,6 +165,8 @@ inline Keep markerOf(const uint8_t* at) { return load(at); }
 inline V splat(uint8_t b) { return _mm_set1_epi8(static_cast<char>(b)); }
 inline V equal(V a, V b) { return _mm_cmpeq_epi8(a, b); }
 inline V both(V a, V b) { return _mm_and_si128(a, b); }
+inline V inRange(V bytes, V offset, V bound) { return _mm_cmpgt_epi8(bound, _mm_add_epi8(bytes, offset)); }
+inline V select(Keep where, V a, V b) { return _mm_or_si128(_mm_and_si128(where, a), _mm_andnot_si128(where, b)); }
 inline V either(V a, V b) { return _mm_or_si128(a, b); }
 inline bool isZero(V a) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())) == 0xFFFF; }
 inline uint64_t maskOf(V a) { return static_cast<uint32_t>(_mm_movemask_epi8(a)); }
@@ -199,6 +227,10 @@ SCAN_TARGET inline Keep markerOf(const uint8_t* at) { return load(at); }
 SCAN_TARGET inline V splat(uint8_t b) { return _mm256_set1_epi8(static_cast<char>(b)); }
 SCAN_TARGET inline V equal(V a, V b) { return _mm256_cmpeq_epi8(a, b); }
 SCAN_TARGET inline V both(V a, V b) { return _mm256_and_si256(a, b); }
+SCAN_TARGET inline V inRange(V bytes, V offset, V bound) {
+    return _mm256_cmpgt_epi8(bound, _mm256_add_epi8(bytes, offset));
+}
+SCAN_TARGET inline V select(Keep where, V a, V b) { return _mm256_blendv_epi8(b, a, where); }
 SCAN_TARGET inline V either(V a, V b) { return _mm256_or_si256(a, b); }
 SCAN_TARGET inline bool isZero(V a) { return _mm256_testz_si256(a, a) != 0; }
 SCAN_TARGET inline uint64_t maskOf(V a) { return static_cast<uint32_t>(_mm256_movemask_epi8(a)); }
@@ -259,6 +291,10 @@ SCAN_TARGET inline Keep markerOf(const uint8_t* at) { return _mm512_movepi8_mask
 SCAN_TARGET inline V splat(uint8_t b) { return _mm512_set1_epi8(static_cast<char>(b)); }
 SCAN_TARGET inline Keep equal(V a, V b) { return _mm512_cmpeq_epi8_mask(a, b); }
 SCAN_TARGET inline Keep both(Keep a, Keep b) { return _kand_mask64(a, b); }
+SCAN_TARGET inline Keep inRange(V bytes, V offset, V bound) {
+    return _mm512_cmpgt_epi8_mask(bound, _mm512_add_epi8(bytes, offset));
+}
+SCAN_TARGET inline V select(Keep where, V a, V b) { return _mm512_mask_blend_epi8(where, b, a); }
 SCAN_TARGET inline Keep either(Keep a, Keep b) { return _kor_mask64(a, b); }
 SCAN_TARGET inline bool isZero(Keep a) { return _kortestz_mask64_u8(a, a) != 0; }
 SCAN_TARGET inline uint64_t maskOf(Keep a) { return _cvtmask64_u64(a); }

@@ -415,6 +415,70 @@ TEST(ScanProperty, TwoLetterPatternsFitAtEveryAddressOfTheStore) {
     }
 }
 
+// A run of consecutive bytes is tested with one subtraction and one signed
+// comparison, and a single byte against a vector holding it only at record
+// starts: runs and single bytes of any value (across the signed boundary,
+// at 0x00 and 0xFF) at any positions, on stores of any bytes, where bytes
+// off the record starts often hold what an anchor wants.
+TEST(ScanProperty, RunsAndSingleBytesOfAnyValueFitWhatFitsFinds) {
+    Random r(8086);
+    int startsWithFits = 0;
+    for (int round = 0; round < 600; ++round) {
+        const int length = kMinWordLength + r.upTo(r.chance(50) ? 6 : kMaxWordLength - kMinWordLength + 1);
+        FixedPattern fixed;
+        fixed.length = length;
+        std::vector<uint8_t> liked;  // bytes the pattern allows, for the store
+        for (int k = 0; k < length; ++k) {
+            ByteSet& set = fixed.positions[static_cast<size_t>(k)];
+            const int roll = r.upTo(100);
+            const int least = r.upTo(256);
+            const int width = roll < 35 ? 1 : roll < 75 ? 2 + r.upTo(15) : roll < 85 ? 17 + r.upTo(40) : 256;
+            for (int b = least; b < least + width && b < 256; ++b) set.add(static_cast<uint8_t>(b));
+            if (roll >= 85) {
+                for (int b = 0; b < 256; ++b) set.add(static_cast<uint8_t>(b));
+            }
+            liked.push_back(static_cast<uint8_t>(least));
+            liked.push_back(static_cast<uint8_t>(std::min(255, least + width - 1)));
+        }
+        liked.push_back(0x00);
+        liked.push_back(0xFF);
+        const uint32_t records = randomRecordCount(r, length);
+        std::vector<uint8_t> bytes(static_cast<size_t>(records) * static_cast<size_t>(length));
+        // Mostly bytes the pattern allows somewhere, so that records fit now
+        // and then and bytes off the record starts match the anchors.
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const int k = static_cast<int>(i % static_cast<size_t>(length));
+            const ByteSet& set = fixed.positions[static_cast<size_t>(k)];
+            const int roll = r.upTo(100);
+            if (roll < 70 && set.has(liked[static_cast<size_t>(2 * k)])) {
+                bytes[i] = liked[static_cast<size_t>(2 * k)];
+            } else if (roll < 90) {
+                bytes[i] = liked[static_cast<size_t>(r.upTo(static_cast<int>(liked.size())))];
+            } else {
+                bytes[i] = static_cast<uint8_t>(r.upTo(256));
+            }
+        }
+        for (uint32_t start : starts(r, records)) {
+            const ExactBytes store(std::vector<uint8_t>(bytes.begin(), bytes.begin() + start * length));
+            std::vector<uint32_t> expected;
+            for (uint32_t rec = start; rec >= 1; --rec) {
+                if (fixed.fits(store.data() + (rec - 1) * length)) expected.push_back(rec);
+            }
+            if (!expected.empty()) ++startsWithFits;
+            for (const NamedKernel& k : kernels()) {
+                if (!k.available) continue;
+                std::vector<uint32_t> got;
+                k.kernel(store.data(), fixed, start, &collect, &got);
+                ASSERT_EQ(got, expected) << k.name << " length " << length << " start " << start << " round " << round;
+                uint32_t counted = 0;
+                k.kernel(store.data(), fixed, start, nullptr, &counted);
+                ASSERT_EQ(counted, expected.size()) << k.name << " counting, length " << length << " start " << start;
+            }
+        }
+    }
+    EXPECT_GT(startsWithFits, 1000);
+}
+
 TEST(ScanProperty, StarPatternsFitWhatTheReferenceFits) {
     Random r(31337);
     for (int round = 0; round < 500; ++round) {
