@@ -142,6 +142,44 @@ void BM_ExpectedBytesFloor64K(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(store.size()));
 }
+
+// For scale: the scan's step loop alone, with nothing to keep. Each step of
+// 128 bytes (whole records of `length` bytes) reads four vectors at each of
+// `Anchors` positions of a record, compares them with a byte the store does
+// not hold, joins the anchors' verdicts and tests the step once; with one
+// anchor this is memchr's own work, with two it is the scan's.
+template <int Anchors>
+__attribute__((target("avx2"))) uint32_t anchorSteps(const uint8_t* bytes, size_t size, size_t stride) {
+    const __m256i absent = _mm256_setzero_si256();
+    uint32_t kept = 0;
+    const uint8_t* const second = bytes + 2;  // a second letter position
+    for (size_t at = 0; at + 128 + 2 <= size; at += stride) {
+        __m256i k[4];
+        for (size_t v = 0; v < 4; ++v) {
+            k[v] = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at + 32 * v)), absent);
+            if (Anchors == 2) {
+                k[v] = _mm256_and_si256(
+                    k[v], _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + at + 32 * v)),
+                                            absent));
+            }
+        }
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(k[0], k[1]), _mm256_or_si256(k[2], k[3]));
+        kept += _mm256_testz_si256(any, any) == 0;
+    }
+    return kept;
+}
+
+template <int Anchors>
+void BM_AnchorStepsFloor64K(benchmark::State& state) {
+    if (wordlist::cpuLevel() != wordlist::CpuLevel::avx2) {
+        state.SkipWithError("no AVX2");
+        return;
+    }
+    const auto length = static_cast<size_t>(state.range(0));
+    const std::vector<uint8_t> store = capitals(static_cast<int>(length));
+    for (auto _ : state) benchmark::DoNotOptimize(anchorSteps<Anchors>(store.data(), store.size(), 128 / length * length));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(store.size()));
+}
 #endif
 
 void patternLengths(benchmark::internal::Benchmark* b) {
@@ -159,6 +197,8 @@ BENCHMARK(BM_PatternSetsVisit)->Apply(patternLengths);
 BENCHMARK(BM_PatternLettersPlain)->Apply(patternLengths);
 #if defined(GRIDFILL_SCAN_X86)
 BENCHMARK(BM_ExpectedBytesFloor64K)->Apply(patternLengths);
+BENCHMARK_TEMPLATE(BM_AnchorStepsFloor64K, 1)->Apply(patternLengths);
+BENCHMARK_TEMPLATE(BM_AnchorStepsFloor64K, 2)->Apply(patternLengths);
 #endif
 
 }  // namespace

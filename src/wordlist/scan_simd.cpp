@@ -167,6 +167,8 @@ inline V equal(V a, V b) { return _mm_cmpeq_epi8(a, b); }
 inline V both(V a, V b) { return _mm_and_si128(a, b); }
 inline V inRange(V bytes, V offset, V bound) { return _mm_cmpgt_epi8(bound, _mm_add_epi8(bytes, offset)); }
 inline V select(Keep where, V a, V b) { return _mm_or_si128(_mm_and_si128(where, a), _mm_andnot_si128(where, b)); }
+inline V lowestBytes(V a, V b) { return _mm_min_epu8(a, b); }
+inline V highestBytes(V a, V b) { return _mm_max_epu8(a, b); }
 inline V either(V a, V b) { return _mm_or_si128(a, b); }
 inline bool isZero(V a) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())) == 0xFFFF; }
 inline uint64_t maskOf(V a) { return static_cast<uint32_t>(_mm_movemask_epi8(a)); }
@@ -231,6 +233,8 @@ SCAN_TARGET inline V inRange(V bytes, V offset, V bound) {
     return _mm256_cmpgt_epi8(bound, _mm256_add_epi8(bytes, offset));
 }
 SCAN_TARGET inline V select(Keep where, V a, V b) { return _mm256_blendv_epi8(b, a, where); }
+SCAN_TARGET inline V lowestBytes(V a, V b) { return _mm256_min_epu8(a, b); }
+SCAN_TARGET inline V highestBytes(V a, V b) { return _mm256_max_epu8(a, b); }
 SCAN_TARGET inline V either(V a, V b) { return _mm256_or_si256(a, b); }
 SCAN_TARGET inline bool isZero(V a) { return _mm256_testz_si256(a, a) != 0; }
 SCAN_TARGET inline uint64_t maskOf(V a) { return static_cast<uint32_t>(_mm256_movemask_epi8(a)); }
@@ -295,6 +299,8 @@ SCAN_TARGET inline Keep inRange(V bytes, V offset, V bound) {
     return _mm512_cmpgt_epi8_mask(bound, _mm512_add_epi8(bytes, offset));
 }
 SCAN_TARGET inline V select(Keep where, V a, V b) { return _mm512_mask_blend_epi8(where, b, a); }
+SCAN_TARGET inline V lowestBytes(V a, V b) { return _mm512_min_epu8(a, b); }
+SCAN_TARGET inline V highestBytes(V a, V b) { return _mm512_max_epu8(a, b); }
 SCAN_TARGET inline Keep either(Keep a, Keep b) { return _kor_mask64(a, b); }
 SCAN_TARGET inline bool isZero(Keep a) { return _kortestz_mask64_u8(a, a) != 0; }
 SCAN_TARGET inline uint64_t maskOf(Keep a) { return _cvtmask64_u64(a); }

@@ -479,6 +479,54 @@ TEST(ScanProperty, RunsAndSingleBytesOfAnyValueFitWhatFitsFinds) {
     EXPECT_GT(startsWithFits, 1000);
 }
 
+// Two-letter counts where one position allows one letter compare that one
+// alone while every byte of the store keeps to a run the other position
+// allows: stores of capitals, now and then with one byte off the run
+// (another letter, 0, a byte no word holds) anywhere, the first record, the
+// last vector and the edges of the blocks included, at every address.
+TEST(ScanProperty, TwoLetterCountsHoldWhereAByteLeavesTheRunOfCapitals) {
+    Random r(1961);
+    const char* const patterns[] = {"C?", "?C", "Q.", "[A-Z]E", "[^X]A", "Z[A-Y]", "[B-D]K", "#A", "E@", "CD", "??", "A[AB]"};
+    std::vector<uint8_t> block(kLoadLimit + 128);
+    const auto lineStart = (64 - reinterpret_cast<uintptr_t>(block.data()) % 64) % 64;
+    int countsWithFits = 0;
+    for (int round = 0; round < 300; ++round) {
+        const std::string text = patterns[r.upTo(static_cast<int>(std::size(patterns)))];
+        std::optional<FixedPattern> fixed = parsePattern(text).pattern->fixedFor(2);
+        ASSERT_TRUE(fixed) << text;
+        const uint32_t records = r.chance(30) ? static_cast<uint32_t>(kLoadLimit / 2) - static_cast<uint32_t>(r.upTo(40))
+                                              : 1 + static_cast<uint32_t>(r.upTo(2000));
+        std::vector<uint8_t> bytes(static_cast<size_t>(records) * 2);
+        for (auto& b : bytes) b = static_cast<uint8_t>('A' + r.upTo(r.chance(50) ? 5 : 26));
+        const int strays = r.chance(40) ? 0 : 1 + r.upTo(3);
+        for (int i = 0; i < strays; ++i) {
+            const uint8_t odd[] = {0x00, 0x01, '@', '[', 0x80, 0x9A, 0xE1, 0xFF, ' '};
+            const int where = r.upTo(6);
+            size_t at = static_cast<size_t>(r.upTo(static_cast<int>(bytes.size())));
+            if (where == 0) at = static_cast<size_t>(r.upTo(2));
+            if (where == 1) at = bytes.size() - 1 - static_cast<size_t>(r.upTo(std::min<int>(64, static_cast<int>(bytes.size()))));
+            if (where == 2) at = std::min(bytes.size() - 1, static_cast<size_t>(1024 * (1 + r.upTo(64)) - r.upTo(3)));
+            bytes[at] = odd[r.upTo(static_cast<int>(sizeof odd))];
+        }
+        const size_t offset = static_cast<size_t>(r.upTo(64));
+        uint8_t* store = block.data() + lineStart + offset;
+        std::memcpy(store, bytes.data(), bytes.size());
+        for (uint32_t start : {records, records - records / 3, 1 + records / 2}) {
+            uint32_t expected = 0;
+            for (uint32_t rec = 1; rec <= start; ++rec) expected += refFits(text, 0, store + (rec - 1) * 2, 0, 2);
+            if (expected > 0) ++countsWithFits;
+            for (const NamedKernel& k : kernels()) {
+                if (!k.available) continue;
+                uint32_t counted = 0;
+                k.kernel(store, *fixed, start, nullptr, &counted);
+                ASSERT_EQ(counted, expected) << k.name << " pattern " << text << " offset " << offset << " start " << start
+                                             << " round " << round;
+            }
+        }
+    }
+    EXPECT_GT(countsWithFits, 600);
+}
+
 TEST(ScanProperty, StarPatternsFitWhatTheReferenceFits) {
     Random r(31337);
     for (int round = 0; round < 500; ++round) {
