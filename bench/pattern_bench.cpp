@@ -147,7 +147,9 @@ void BM_ExpectedBytesFloor64K(benchmark::State& state) {
 // 128 bytes (whole records of `length` bytes) reads four vectors at each of
 // `Anchors` positions of a record, compares them with a byte the store does
 // not hold, joins the anchors' verdicts and tests the step once; with one
-// anchor this is memchr's own work, with two it is the scan's.
+// anchor this is memchr's own work, with two it is the scan's for two
+// letters. Anchors 3 stands for two anchors of which the second is a run of
+// bytes (a subtraction and a signed comparison), as for [AEIOU]N???[RST].
 template <int Anchors>
 __attribute__((target("avx2"))) uint32_t anchorSteps(const uint8_t* bytes, size_t size, size_t stride) {
     const __m256i absent = _mm256_setzero_si256();
@@ -157,10 +159,12 @@ __attribute__((target("avx2"))) uint32_t anchorSteps(const uint8_t* bytes, size_
         __m256i k[4];
         for (size_t v = 0; v < 4; ++v) {
             k[v] = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at + 32 * v)), absent);
-            if (Anchors == 2) {
-                k[v] = _mm256_and_si256(
-                    k[v], _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + at + 32 * v)),
-                                            absent));
+            const __m256i other = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + at + 32 * v));
+            if (Anchors == 2) k[v] = _mm256_and_si256(k[v], _mm256_cmpeq_epi8(other, absent));
+            if (Anchors == 3) {
+                // No byte is below the least signed byte.
+                const __m256i moved = _mm256_add_epi8(other, _mm256_set1_epi8(0x2E));
+                k[v] = _mm256_and_si256(k[v], _mm256_cmpgt_epi8(_mm256_set1_epi8(-128), moved));
             }
         }
         const __m256i any = _mm256_or_si256(_mm256_or_si256(k[0], k[1]), _mm256_or_si256(k[2], k[3]));
@@ -199,6 +203,7 @@ BENCHMARK(BM_PatternLettersPlain)->Apply(patternLengths);
 BENCHMARK(BM_ExpectedBytesFloor64K)->Apply(patternLengths);
 BENCHMARK_TEMPLATE(BM_AnchorStepsFloor64K, 1)->Apply(patternLengths);
 BENCHMARK_TEMPLATE(BM_AnchorStepsFloor64K, 2)->Apply(patternLengths);
+BENCHMARK_TEMPLATE(BM_AnchorStepsFloor64K, 3)->Apply(patternLengths);
 #endif
 
 }  // namespace
