@@ -67,7 +67,8 @@ inline V equalLanes(V bytes, V pattern) {
     return LaneBytes == 2 ? _mm_cmpeq_epi16(bytes, pattern) : _mm_cmpeq_epi32(bytes, pattern);
 }
 inline uint32_t maskOf(V equal) { return static_cast<uint32_t>(_mm_movemask_epi8(equal)); }
-inline bool anyEqual(V a, V b, V c, V d) { return maskOf(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0; }
+inline V orLanes(V a, V b) { return _mm_or_si128(a, b); }
+inline bool anyLane(V equal) { return maskOf(equal) != 0; }
 // No byte permutation across the vector: aligned steps would need a table of
 // patterns, a load per vector, more than the split loads of steps on record
 // starts cost.
@@ -99,10 +100,8 @@ FIND_TARGET inline V equalLanes(V bytes, V pattern) {
     return LaneBytes == 2 ? _mm256_cmpeq_epi16(bytes, pattern) : _mm256_cmpeq_epi32(bytes, pattern);
 }
 FIND_TARGET inline uint32_t maskOf(V equal) { return static_cast<uint32_t>(_mm256_movemask_epi8(equal)); }
-FIND_TARGET inline bool anyEqual(V a, V b, V c, V d) {
-    const V all = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
-    return _mm256_testz_si256(all, all) == 0;
-}
+FIND_TARGET inline V orLanes(V a, V b) { return _mm256_or_si256(a, b); }
+FIND_TARGET inline bool anyLane(V equal) { return _mm256_testz_si256(equal, equal) == 0; }
 // A byte shuffle works within 16-byte halves only: steps on record starts.
 constexpr bool kAlignedSteps = false;
 [[maybe_unused]] FIND_TARGET inline V rotate(V pattern, V) { return pattern; }
@@ -140,12 +139,10 @@ FIND_TARGET inline auto equalLanes(V bytes, V pattern) {
 // The masks stay in mask registers until a step has an equal lane.
 FIND_TARGET inline uint32_t maskOf(__mmask32 equal) { return _cvtmask32_u32(equal); }
 FIND_TARGET inline uint32_t maskOf(__mmask16 equal) { return _cvtmask16_u32(equal); }
-FIND_TARGET inline bool anyEqual(__mmask32 a, __mmask32 b, __mmask32 c, __mmask32 d) {
-    return _kortestz_mask32_u8(_kor_mask32(a, b), _kor_mask32(c, d)) == 0;
-}
-FIND_TARGET inline bool anyEqual(__mmask16 a, __mmask16 b, __mmask16 c, __mmask16 d) {
-    return _kortestz_mask16_u8(_kor_mask16(a, b), _kor_mask16(c, d)) == 0;
-}
+FIND_TARGET inline __mmask32 orLanes(__mmask32 a, __mmask32 b) { return _kor_mask32(a, b); }
+FIND_TARGET inline __mmask16 orLanes(__mmask16 a, __mmask16 b) { return _kor_mask16(a, b); }
+FIND_TARGET inline bool anyLane(__mmask32 equal) { return _kortestz_mask32_u8(equal, equal) == 0; }
+FIND_TARGET inline bool anyLane(__mmask16 equal) { return _kortestz_mask16_u8(equal, equal) == 0; }
 // A step's patterns from the step above's by one byte permutation each, so
 // that the loop reads nothing but the list.
 constexpr bool kAlignedSteps = true;
