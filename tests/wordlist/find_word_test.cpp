@@ -355,6 +355,54 @@ TEST_P(FindWordKernelTest, SameAnswerAtEveryAddressOfTheStore) {
     }
 }
 
+// Two copies of the word, at records `lower` < `upper`, in a store of several
+// of the widest steps made of near misses, each one byte off the word, so that
+// nearly every lane of every step is equal and sends its record to a full
+// comparison. Every lower record, with the upper one next to it, a few records
+// or a step's worth above; starts at, just below and above each copy; the
+// store at several addresses against the lines; words of capitals and of any
+// bytes (0x00 and 0xFF among them).
+TEST_P(FindWordKernelTest, TwoPlantedCopiesTheHigherAtOrBelowTheStartIsFound) {
+    StoreMaker maker(777);
+    std::vector<uint8_t> block(1600 + 64);
+    const auto lineStart = (64 - reinterpret_cast<uintptr_t>(block.data()) % 64) % 64;
+    for (int wordLength = 2; wordLength <= 30; ++wordLength) {
+        const auto length = static_cast<size_t>(wordLength);
+        const auto records = static_cast<uint32_t>(1500 / wordLength);
+        for (int alphabet : {26, 256}) {
+            auto word = maker.word(wordLength, alphabet);
+            if (alphabet == 256) {
+                word.front() = 0x00;
+                word.back() = 0xFF;
+            }
+            std::vector<uint8_t> bytes;
+            for (uint32_t r = 0; r < records; ++r) {
+                const auto miss = StoreMaker::nearMatch(word, maker.pick(static_cast<uint32_t>(wordLength)));
+                bytes.insert(bytes.end(), miss.begin(), miss.end());
+            }
+            for (size_t offset : {size_t{0}, size_t{1}, size_t{13}, size_t{32}, size_t{47}}) {
+                uint8_t* store = block.data() + lineStart + offset;
+                for (uint32_t lower = 1; lower < records; ++lower) {
+                    for (const uint32_t gap : {1u, 2u, 3u, 5u, 320u / static_cast<uint32_t>(wordLength), 640u / static_cast<uint32_t>(wordLength) + 1}) {
+                        const uint32_t upper = lower + gap;
+                        if (upper > records) continue;
+                        std::memcpy(store, bytes.data(), bytes.size());
+                        std::memcpy(store + (lower - 1) * length, word.data(), length);
+                        std::memcpy(store + (upper - 1) * length, word.data(), length);
+                        for (uint32_t start : {lower - 1, lower, upper - 1, upper, upper + 1, records}) {
+                            if (start < 1 || start > records) continue;
+                            const uint32_t expected = start >= upper ? upper : start >= lower ? lower : 0;
+                            ASSERT_EQ(GetParam().kernel(store, wordLength, word.data(), start), expected)
+                                << "wordLength " << wordLength << " alphabet " << alphabet << " offset " << offset
+                                << " copies " << lower << " and " << upper << " start " << start;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllForms, FindWordKernelTest, ::testing::ValuesIn(allKernels()),
                          [](const ::testing::TestParamInfo<NamedKernel>& param) { return param.param.name; });
 
