@@ -19,13 +19,6 @@ namespace wordlist::find_word_detail {
 
 namespace {
 
-// Lane width in bytes. Four-byte lanes filter out more, but a record must hold
-// one whole lane wherever it starts against the lanes: true from 7 letters on;
-// shorter words have 2-byte lanes, which 3 letters or more always hold whole
-// and 2 letters hold when the lanes lie on even bytes of the store.
-template <int L>
-constexpr size_t laneBytes = L < 7 ? 2 : 4;
-
 // Too few records for one step: record by record.
 template <int L>
 inline uint32_t recordByRecord(const uint8_t* store, const uint8_t* word, uint32_t first, uint32_t last) {
