@@ -17,6 +17,7 @@
 // any step, a run is one step long, so each step's screen and store are
 // there to be shown.
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -33,42 +34,133 @@ namespace editor {
 namespace {
 
 // The records a run deletes, one bit each (record numbers from 1). The run
-// visits records from the highest down, so the words of bits are cleared as
-// the marks reach them, never the whole table: a run may be one step long.
+// visits records one after another from the highest down, so the words of
+// bits are cleared as the steps reach them, never the whole table: a run
+// may be one step long.
 class DeletedRecords {
 public:
     // Records above `highest` are never marked.
     explicit DeletedRecords(int32_t highest) : clearedFrom_((highest >> 6) + 1) {}
-    void mark(int32_t record) {
+    // Each record a step looks at, before it is marked: the step before
+    // looked at the record after it. Marks are read only from the lowest
+    // marked record to the highest, so the words above the first record
+    // looked at are never cleared.
+    void reach(int32_t record) {
         const int32_t word = record >> 6;
-        while (clearedFrom_ > word) bits_[--clearedFrom_] = 0;
-        bits_[word] |= uint64_t{1} << (record & 63);
+        if (word >= clearedFrom_) return;
+        clearedFrom_ = word;
+        bits_[word] = 0;
     }
-    // For records from the lowest marked up to `highest`.
-    bool marked(int32_t record) const { return (bits_[record >> 6] >> (record & 63)) & 1; }
+    void mark(int32_t record) { bits_[record >> 6] |= uint64_t{1} << (record & 63); }
+    // The runs of records, for `from` and `to` from the lowest marked up to
+    // `highest`: a word of marks at a time, since a run may span thousands.
+    // The first record of from..to marked (unmarked), or to + 1.
+    int32_t firstMarked(int32_t from, int32_t to) const { return firstOf(from, to, 0); }
+    int32_t firstUnmarked(int32_t from, int32_t to) const { return firstOf(from, to, ~uint64_t{0}); }
+    // The last record of low..from marked (unmarked), or low - 1.
+    int32_t lastMarked(int32_t from, int32_t low) const { return lastOf(from, low, 0); }
+    int32_t lastUnmarked(int32_t from, int32_t low) const { return lastOf(from, low, ~uint64_t{0}); }
 
 private:
+    // `flip` all ones looks for unmarked records instead.
+    int32_t firstOf(int32_t from, int32_t to, uint64_t flip) const {
+        if (from > to) return to + 1;
+        int32_t word = from >> 6;
+        uint64_t bits = (bits_[word] ^ flip) & (~uint64_t{0} << (from & 63));
+        while (bits == 0) {
+            if ((++word << 6) > to) return to + 1;
+            bits = bits_[word] ^ flip;
+        }
+        return std::min(to + 1, (word << 6) + std::countr_zero(bits));
+    }
+    int32_t lastOf(int32_t from, int32_t low, uint64_t flip) const {
+        if (from < low) return low - 1;
+        int32_t word = from >> 6;
+        uint64_t bits = (bits_[word] ^ flip) & (~uint64_t{0} >> (63 - (from & 63)));
+        while (bits == 0) {
+            if ((word << 6) <= low) return low - 1;
+            bits = bits_[--word] ^ flip;
+        }
+        return std::max(low - 1, (word << 6) + 63 - std::countl_zero(bits));
+    }
+
     static constexpr int32_t kMostRecords = kStoreBlockBytes / wordlist::kMinWordLength;
     uint64_t bits_[kMostRecords / 64 + 1];
     int32_t clearedFrom_;
 };
 
-// Closes up the records `from`..`count` of the store over the deleted ones,
-// in one pass, and leaves each freed record at the end holding the list's
-// last word: what deleting them one at a time, each by moving the records
-// after it, leaves in the block.
-void closeUp(EditorState& st, const DeletedRecords& deleted, int32_t from, int32_t count) {
+// `bytes` from `from` down to `to` (to < from, the two may overlap). A run
+// kept between two deleted records is often one record long: up to 32
+// bytes are moved in a few loads, all made before the stores, instead of a
+// call.
+void moveDown(uint8_t* to, const uint8_t* from, size_t bytes) {
+    auto load = [](const uint8_t* p, auto value) {
+        std::memcpy(&value, p, sizeof value);
+        return value;
+    };
+    auto store = [](uint8_t* p, auto value) { std::memcpy(p, &value, sizeof value); };
+    if (bytes > 32) {
+        std::memmove(to, from, bytes);
+    } else if (bytes > 16) {
+        const auto a = load(from, uint64_t{});
+        const auto b = load(from + 8, uint64_t{});
+        const auto c = load(from + bytes - 16, uint64_t{});
+        const auto d = load(from + bytes - 8, uint64_t{});
+        store(to, a);
+        store(to + 8, b);
+        store(to + bytes - 16, c);
+        store(to + bytes - 8, d);
+    } else if (bytes >= 8) {
+        const auto a = load(from, uint64_t{});
+        const auto b = load(from + bytes - 8, uint64_t{});
+        store(to, a);
+        store(to + bytes - 8, b);
+    } else if (bytes >= 4) {
+        const auto a = load(from, uint32_t{});
+        const auto b = load(from + bytes - 4, uint32_t{});
+        store(to, a);
+        store(to + bytes - 4, b);
+    } else if (bytes >= 2) {
+        const auto a = load(from, uint16_t{});
+        const auto b = load(from + bytes - 2, uint16_t{});
+        store(to, a);
+        store(to + bytes - 2, b);
+    } else if (bytes == 1) {
+        *to = *from;
+    }
+}
+
+// Notes the deletions of records `lowest`..`highest` that are marked for
+// undo, as the steps made them: from the highest down, each run of records
+// next to one another together, read from the store before it is closed up.
+void noteRemovals(Editor& ed, const DeletedRecords& deleted, int32_t lowest, int32_t highest) {
+    const int length = ed.st.wordLength;
+    int32_t record = highest;
+    while (record >= lowest) {
+        const int32_t runHighest = deleted.lastMarked(record, lowest);
+        if (runHighest < lowest) break;
+        record = deleted.lastUnmarked(runHighest, lowest);
+        undoNoteRemoves(ed, record * length, runHighest - record);
+    }
+}
+
+// Closes up the records `from`..`count` of the store over the deleted ones
+// (all of them from `from` to `highest`), in one pass, and leaves each freed
+// record at the end holding the list's last word: what deleting them one at
+// a time, each by moving the records after it, leaves in the block.
+void closeUp(EditorState& st, const DeletedRecords& deleted, int32_t from, int32_t highest, int32_t count) {
     const auto length = static_cast<size_t>(st.wordLength);
     uint8_t* base = st.store.block.data();
     uint8_t* to = base + static_cast<size_t>(from - 1) * length;
     int32_t record = from;
     while (record <= count) {
-        while (record <= count && deleted.marked(record)) ++record;
-        const int32_t runStart = record;
-        while (record <= count && !deleted.marked(record)) ++record;
+        const int32_t runStart = deleted.firstUnmarked(record, highest);
+        record = deleted.firstMarked(runStart, highest);
+        // Past the highest deleted record the rest is kept.
+        if (record > highest) record = count + 1;
         const size_t bytes = static_cast<size_t>(record - runStart) * length;
         uint8_t* runFrom = base + static_cast<size_t>(runStart - 1) * length;
-        if (bytes > 0 && runFrom != to) std::memmove(to, runFrom, bytes);
+        if (bytes > 0 && runFrom != to) moveDown(to, runFrom, bytes);
         to += bytes;
     }
     // The freed records: the last word once, then what is filled so far
@@ -82,6 +174,67 @@ void closeUp(EditorState& st, const DeletedRecords& deleted, int32_t from, int32
         to += bytes;
         filled += bytes;
     }
+}
+
+// The accepted-character check, with the length fixed where it is given.
+template <int kFixedLength>
+bool acceptedWord(const uint8_t* stored, int length) {
+    return allAcceptedCharacters(stored, kFixedLength > 0 ? kFixedLength : length);
+}
+
+// What the steps of a run have done so far.
+struct Run {
+    explicit Run(int32_t records) : count(records), deleted(records) {}
+    int steps = 0;
+    int32_t count;  // the list's words, as the deletions leave it
+    int32_t removed = 0;
+    int32_t lowestRemoved = 0;
+    int32_t highestRemoved = 0;
+    bool lastRemoved = false;
+    const uint8_t* lastStored = nullptr;  // the last step's word, where the store holds it until closed up
+    DeletedRecords deleted;
+
+    // The step at `record`, which `stored` holds: false when it is one for
+    // the dispatch, and nothing is done.
+    template <int kFixedLength>
+    bool step(WordCounts& counts, const uint8_t* stored, int length, int32_t record) {
+        if (!acceptedWord<kFixedLength>(stored, length)) return false;
+        // The last word is never deleted here: only looked up.
+        const bool lastWord = record == count;
+        const uint32_t holders = lastWord ? counts.count(stored) : counts.takeOneIfShared(stored);
+        const bool duplicate = holders >= 2 && !lastWord;
+        if (!duplicate && holders != 1) return false;
+        ++steps;
+        lastStored = stored;
+        lastRemoved = duplicate;
+        deleted.reach(record);
+        if (duplicate) {
+            if (removed == 0) highestRemoved = record;
+            deleted.mark(record);
+            lowestRemoved = record;
+            ++removed;
+            --count;
+        }
+        return true;
+    }
+};
+
+// The steps with the cursor on row 1 and the page owed, from `record` (2 or
+// more): each step's record is the one above the last, the page moving up
+// by it, down to record 2. No screen is read here, and the loop keeps to
+// the store, the counts and the marks. Returns the record then on row 1.
+template <int kFixedLength>
+int32_t stepsOnRowOne(Run& run, WordCounts& counts, const uint8_t* base, int length, int32_t record,
+                      int mostSteps) {
+    const auto size = static_cast<size_t>(kFixedLength > 0 ? kFixedLength : length);
+    const uint8_t* stored = base + static_cast<size_t>(record - 1) * size;
+    for (;;) {
+        if (!run.step<kFixedLength>(counts, stored, length, record)) break;
+        --record;
+        stored -= size;
+        if (run.steps >= mostSteps || record <= 1) break;
+    }
+    return record - 1;
 }
 
 }  // namespace
@@ -108,72 +261,55 @@ bool quickSweepStep(Editor& ed) {
     // written once the run is over.
     int32_t top = st.topOffset;
     int row = st.cursorRow;
-    int32_t count = st.wordCount;
-    const int32_t countAtStart = count;
+    const int32_t countAtStart = st.wordCount;
     bool pageOwed = ed.owed.page;
     const bool pageOwedAtStart = pageOwed;
-    int steps = 0;
-    int32_t removed = 0;
-    int32_t lowestRemoved = 0;
-    bool lastRemoved = false;
     uint8_t cells[console::kColumns];
-    const uint8_t* lastStored = nullptr;  // the last step's word, where the store holds it until closed up
-    DeletedRecords deleted(count);
-    // The deletions not yet noted for undo: records runLowest and up.
-    int32_t runLowest = 0;
-    int32_t runCount = 0;
+    Run run(st.wordCount);
+    const uint8_t* base = st.store.block.data();
 
     // The record on row 1, kept as the steps go instead of divided out.
     int32_t topRecord = top / length;
     for (;;) {
         const int32_t record = topRecord + row;
-        if (record < 1 || record > count) break;
+        if (record < 1 || record > run.count) break;
+        if (row == 1 && pageOwed && record >= 2) {
+            topRecord = length == 2 ? stepsOnRowOne<2>(run, counts, base, length, record, mostSteps)
+                                    : stepsOnRowOne<0>(run, counts, base, length, record, mostSteps);
+            break;
+        }
         // The row as it is shown: the page from the store once it is owed.
-        const uint8_t* stored = st.store.block.data() + static_cast<size_t>(record - 1) * length;
+        const uint8_t* stored = base + static_cast<size_t>(record - 1) * length;
         if (!pageOwed) {
             shownRow(ed, row, cells, length);
             if (std::memcmp(stored, cells, static_cast<size_t>(length)) != 0) break;
         }
-        if (!allAcceptedCharacters(stored, length)) break;
-        // The last word is never deleted here: only looked up.
-        const bool lastWord = record == count;
-        const uint32_t holders = lastWord ? counts.count(stored) : counts.takeOneIfShared(stored);
-        const bool duplicate = holders >= 2 && !lastWord;
-        if (!duplicate && holders != 1) break;
-        ++steps;
-        lastStored = stored;
-        lastRemoved = duplicate;
-        if (duplicate) {
-            // Deletions of records next to one another are noted together;
-            // the records at and before this one are where they were.
-            if (runCount > 0 && record != runLowest - 1) {
-                undoNoteRemoves(ed, (runLowest - 1) * length, runCount);
-                runCount = 0;
-            }
-            runLowest = record;
-            ++runCount;
-            deleted.mark(record);
-            lowestRemoved = record;
-            ++removed;
-            --count;
-            pageOwed = true;
-        }
+        if (!run.step<0>(counts, stored, length, record)) break;
+        if (run.lastRemoved) pageOwed = true;
         row -= 1;
         if (row == 0) {
             row = 1;
             if (topRecord > 0) --topRecord;
             pageOwed = true;
         }
-        if (steps >= mostSteps || topRecord + row <= 1) break;
+        if (run.steps >= mostSteps || topRecord + row <= 1) break;
     }
+    const int steps = run.steps;
+    const int32_t removed = run.removed;
+    const int32_t count = run.count;
+    const int32_t lowestRemoved = run.lowestRemoved;
+    const bool lastRemoved = run.lastRemoved;
+    const uint8_t* const lastStored = run.lastStored;
+    const DeletedRecords& deleted = run.deleted;
     top = topRecord * length;
     if (steps == 0) return false;
-    if (runCount > 0) undoNoteRemoves(ed, (runLowest - 1) * length, runCount);
+    // The store is as it was before the run: the deletions are noted from it.
+    if (removed > 0) noteRemovals(ed, deleted, lowestRemoved, run.highestRemoved);
     st.guards.rowWord.assign(reinterpret_cast<const char*>(lastStored), static_cast<size_t>(length));
 
     if (removed > 0) {
         // Each record deleted moved the ones after it: now the same, once.
-        closeUp(st, deleted, lowestRemoved, countAtStart);
+        closeUp(st, deleted, lowestRemoved, run.highestRemoved, countAtStart);
     }
     st.wordCount = count;
     // Each deleted record was taken off the counts as it was decided.

@@ -50,6 +50,12 @@ bool sameWord(const uint8_t* a, const uint8_t* b, size_t length) {
     return load(a + length - 8, uint64_t{}) == load(b + length - 8, uint64_t{});
 }
 
+// A vector's elements and its memory both gone (clear() keeps the memory).
+template <class Vector>
+void freeMemory(Vector& v) {
+    Vector().swap(v);
+}
+
 }  // namespace
 
 uint16_t WordCounts::countIn(const uint8_t* slot) {
@@ -62,6 +68,8 @@ void WordCounts::setCount(uint8_t* slot, uint16_t count) { std::memcpy(slot, &co
 
 void WordCounts::setEnabled(bool on) {
     enabled_ = on;
+    byPair_ = false;
+    freeMemory(pairs_);
     wordLength_ = 0;
     records_ = 0;
     used_ = 0;
@@ -149,7 +157,20 @@ void WordCounts::rebuild(const uint8_t* store, int wordLength, int32_t records) 
     wordLength_ = wordLength;
     records_ = 0;
     used_ = 0;
+    byPair_ = false;
+    freeMemory(pairs_);
     if (wordLength < 1) return;
+    if (wordLength == 2) {
+        freeMemory(table_);
+        stride_ = 0;
+        capacity_ = 0;
+        mask_ = 0;
+        lastFound_ = SIZE_MAX;
+        pairs_.resize(kPairs);
+        byPair_ = true;
+        follow(store, records);
+        return;
+    }
     stride_ = kCountBytes + static_cast<size_t>(wordLength);
     capacity_ = capacityFor(records > 0 ? static_cast<size_t>(records) : 0);
     mask_ = capacity_ - 1;
@@ -171,7 +192,7 @@ void WordCounts::followChange(const uint8_t* store, int32_t records) {
     }
 }
 
-void WordCounts::add(const uint8_t* word) {
+void WordCounts::addHashed(const uint8_t* word) {
     if (!enabled_ || wordLength_ < 1) return;
     if (tooFull(used_ + 1, capacity_)) resize(capacityFor(used_ + 1));
     uint8_t* slot = slotAt(find(word));
@@ -183,7 +204,7 @@ void WordCounts::add(const uint8_t* word) {
     setCount(slot, static_cast<uint16_t>(count + 1));
 }
 
-bool WordCounts::remove(const uint8_t* word) {
+bool WordCounts::removeHashed(const uint8_t* word) {
     if (!enabled_ || wordLength_ < 1) return false;
     const size_t slot = find(word);
     const uint16_t count = countIn(slotAt(slot));
@@ -214,7 +235,7 @@ void WordCounts::eraseSlot(size_t slot) {
     std::memset(slotAt(hole), 0, stride_);
 }
 
-uint32_t WordCounts::takeOneIfShared(const uint8_t* word) {
+uint32_t WordCounts::takeOneIfSharedHashed(const uint8_t* word) {
     if (!enabled_ || wordLength_ < 1) return 0;
     uint8_t* slot = slotAt(find(word));
     const uint16_t count = countIn(slot);
@@ -222,7 +243,7 @@ uint32_t WordCounts::takeOneIfShared(const uint8_t* word) {
     return count;
 }
 
-uint32_t WordCounts::count(const uint8_t* word) const {
+uint32_t WordCounts::countHashed(const uint8_t* word) const {
     if (!enabled_ || wordLength_ < 1) return 0;
     return countIn(slotAt(find(word)));
 }

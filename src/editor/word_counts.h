@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -35,13 +36,30 @@ public:
     }
 
     // One more / one fewer record holding `word` (wordLength bytes).
-    void add(const uint8_t* word);
+    void add(const uint8_t* word) {
+        if (!byPair_) return addHashed(word);
+        uint16_t& n = pairCount(word);
+        if (n == 0) ++used_;
+        ++n;
+    }
     // False when no record was counted for `word`: the counts were not in step.
-    bool remove(const uint8_t* word);
-    uint32_t count(const uint8_t* word) const;
+    bool remove(const uint8_t* word) {
+        if (!byPair_) return removeHashed(word);
+        uint16_t& n = pairCount(word);
+        if (n == 0) return false;
+        if (--n == 0) --used_;
+        return true;
+    }
+    uint32_t count(const uint8_t* word) const { return byPair_ ? pairCount(word) : countHashed(word); }
     // The count of `word`, and one fewer record holding it when that count
     // is 2 or more: the duplicate sweep's deletion in one lookup.
-    uint32_t takeOneIfShared(const uint8_t* word);
+    uint32_t takeOneIfShared(const uint8_t* word) {
+        if (!byPair_) return takeOneIfSharedHashed(word);
+        uint16_t& n = pairCount(word);
+        const uint16_t was = n;
+        if (was >= 2) n = static_cast<uint16_t>(was - 1);
+        return was;
+    }
     // The counts cover records 1..records from now on: the records past it
     // have been taken off already (takeOneIfShared), so none is removed.
     void coverFirst(int32_t records) {
@@ -54,6 +72,23 @@ public:
     size_t distinct() const { return used_; }
 
 private:
+    // Two-letter words are counted in pairs_, one count for each pair of
+    // bytes, found by the two bytes themselves: no hash, no probe, no
+    // comparison, at every record of the load and every step of a sweep.
+    // 128 KB of zeros from calloc, so only the pages where the list's words
+    // fall are ever touched. Longer words go into the hashed table.
+    uint16_t& pairCount(const uint8_t* word) { return pairs_[pairKey(word)]; }
+    const uint16_t& pairCount(const uint8_t* word) const { return pairs_[pairKey(word)]; }
+    static size_t pairKey(const uint8_t* word) {
+        uint16_t key;
+        std::memcpy(&key, word, sizeof key);
+        return key;
+    }
+    void addHashed(const uint8_t* word);
+    bool removeHashed(const uint8_t* word);
+    uint32_t countHashed(const uint8_t* word) const;
+    uint32_t takeOneIfSharedHashed(const uint8_t* word);
+
     // Slot i is stride_ bytes at i * stride_: the count (2 bytes, 0 for an
     // empty slot; a store holds at most 32,768 records), then the word. No
     // hash is kept, so the table stays small enough for the cache.
@@ -69,6 +104,7 @@ private:
     void resize(size_t capacity);
 
     bool enabled_ = true;
+    bool byPair_ = false;  // the words are two letters long: pairs_ holds the counts
     int wordLength_ = 0;
     int32_t records_ = 0;
     size_t used_ = 0;
@@ -104,6 +140,8 @@ private:
     // A table of `bytes` zeros.
     static Table zeroedTable(size_t bytes);
     Table table_;
+    static constexpr size_t kPairs = size_t{1} << 16;
+    std::vector<uint16_t, ZeroedAllocator<uint16_t>> pairs_;
 };
 
 }  // namespace editor

@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "editor/word_counts.h"
 #include "editor_harness.h"
@@ -97,6 +98,121 @@ TEST(WordCounts, SwitchedOffCountsNothing) {
     EXPECT_EQ(counts.count(bytesOf(store)), 0u);
     EXPECT_FALSE(counts.remove(bytesOf(store)));
     EXPECT_EQ(counts.records(), 0);
+}
+
+// A store of random records and the counts over its first records, held to
+// a recount into a plain map after every change: records changed in place,
+// the count of records raised and lowered (follow), and the sweep's way of
+// taking words off from the end (takeOneIfShared, then coverFirst). Two
+// letters are counted by their bytes, longer words in the hashed table;
+// the bytes are any at all, since a record may hold bytes no one typed.
+class WordCountsOfAStore : public ::testing::TestWithParam<int> {};
+
+TEST_P(WordCountsOfAStore, AgreeWithARecountThroughEveryChange) {
+    const int length = GetParam();
+    const auto size = static_cast<size_t>(length);
+    std::mt19937 rng(static_cast<uint32_t>(length) * 104729u);
+    constexpr int32_t kRoom = 4000;
+    std::vector<uint8_t> store(kRoom * size);
+    // Few byte values: words recur; all 256: the pairs spread over the table.
+    for (int values : {3, 256}) {
+        auto randomByte = [&] {
+            const int v = std::uniform_int_distribution<int>(0, values - 1)(rng);
+            return static_cast<uint8_t>(values == 256 ? v : 'A' + v);
+        };
+        for (uint8_t& b : store) b = randomByte();
+        int32_t records = std::uniform_int_distribution<int32_t>(0, kRoom)(rng);
+        WordCounts counts;
+        counts.rebuild(store.data(), length, records);
+        auto expectRecount = [&](const char* after) {
+            SCOPED_TRACE(after);
+            std::map<std::string, uint32_t> recount;
+            for (int32_t r = 0; r < records; ++r) {
+                ++recount[std::string(reinterpret_cast<const char*>(store.data()) + r * size, size)];
+            }
+            ASSERT_EQ(counts.records(), records);
+            ASSERT_EQ(counts.distinct(), recount.size());
+            for (const auto& [word, n] : recount) ASSERT_EQ(counts.count(bytesOf(word)), n);
+            // Words no record holds.
+            for (int i = 0; i < 20; ++i) {
+                std::string word;
+                for (int c = 0; c < length; ++c) word.push_back(static_cast<char>(randomByte()));
+                ASSERT_EQ(counts.count(bytesOf(word)), recount.count(word) ? recount[word] : 0u);
+            }
+        };
+        expectRecount("rebuild");
+        for (int round = 0; round < 60; ++round) {
+            switch (std::uniform_int_distribution<int>(0, 2)(rng)) {
+                case 0: {
+                    // A record overtyped.
+                    if (records == 0) break;
+                    uint8_t* record = store.data() + std::uniform_int_distribution<int32_t>(0, records - 1)(rng) * size;
+                    ASSERT_TRUE(counts.remove(record));
+                    for (size_t c = 0; c < size; ++c) record[c] = randomByte();
+                    counts.add(record);
+                    expectRecount("a record changed");
+                    break;
+                }
+                case 1:
+                    // More or fewer records, the store's bytes as they are.
+                    records = std::uniform_int_distribution<int32_t>(0, kRoom)(rng);
+                    counts.follow(store.data(), records);
+                    expectRecount("follow");
+                    break;
+                default: {
+                    // The sweep: shared words taken off from the end, as far
+                    // as they go, then the counts cover the records before.
+                    int32_t taken = 0;
+                    while (taken < records) {
+                        const uint8_t* record = store.data() + static_cast<size_t>(records - 1 - taken) * size;
+                        const std::string word(reinterpret_cast<const char*>(record), size);
+                        const uint32_t before = counts.count(record);
+                        const uint32_t holders = counts.takeOneIfShared(record);
+                        ASSERT_EQ(holders, before);
+                        if (holders < 2) {
+                            ASSERT_EQ(counts.count(record), before) << "a word held once is kept";
+                            break;
+                        }
+                        ASSERT_EQ(counts.count(record), before - 1);
+                        ++taken;
+                    }
+                    records -= taken;
+                    counts.coverFirst(records);
+                    expectRecount("taking shared words off the end");
+                    break;
+                }
+            }
+        }
+        // A rebuild after all that starts afresh.
+        counts.rebuild(store.data(), length, records);
+        expectRecount("a second rebuild");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, WordCountsOfAStore, ::testing::Values(2, 3, 5));
+
+TEST(WordCounts, TwoLettersAfterLongerWordsAndBackCountAfresh) {
+    // One table for each list opened: the pair counts and the hashed table
+    // give way to one another.
+    WordCounts counts;
+    const std::string five = "HOUSEMOUSEHOUSE";
+    const std::string two = "ABABCDAB";
+    counts.rebuild(bytesOf(five), 5, 3);
+    EXPECT_EQ(counts.count(bytesOf(five)), 2u);
+    counts.rebuild(bytesOf(two), 2, 4);
+    EXPECT_EQ(counts.count(bytesOf(two)), 3u);
+    EXPECT_EQ(counts.count(bytesOf(two) + 4), 1u);
+    EXPECT_EQ(counts.distinct(), 2u);
+    counts.rebuild(bytesOf(five), 5, 2);
+    EXPECT_EQ(counts.count(bytesOf(five)), 1u);
+    EXPECT_EQ(counts.count(bytesOf(five) + 5), 1u);
+    EXPECT_EQ(counts.distinct(), 2u);
+    counts.setEnabled(false);
+    counts.rebuild(bytesOf(two), 2, 4);
+    EXPECT_EQ(counts.count(bytesOf(two)), 0u);
+    counts.add(bytesOf(two));
+    EXPECT_FALSE(counts.remove(bytesOf(two)));
+    EXPECT_EQ(counts.takeOneIfShared(bytesOf(two)), 0u);
 }
 
 // --- The store's counts against a recount ---
