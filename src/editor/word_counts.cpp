@@ -4,6 +4,8 @@
 // small enough to stay in the cache through a sweep.
 #include "editor/word_counts.h"
 
+#include <sys/mman.h>
+
 #include <cstring>
 
 namespace editor {
@@ -133,6 +135,30 @@ void WordCounts::setEnabled(bool on) {
     return slot;
 }
 
+// Below this a table comes from the heap, whose pages are mostly in use.
+constexpr size_t kMappedTableBytes = size_t{64} << 10;
+
+void* WordCounts::allocateZeroed(size_t bytes) {
+    if (bytes >= kMappedTableBytes) {
+        void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        return p;
+    }
+    void* p = std::calloc(bytes, 1);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+void WordCounts::freeZeroed(void* p, size_t bytes) {
+    if (bytes >= kMappedTableBytes) {
+        ::munmap(p, bytes);
+    } else {
+        std::free(p);
+    }
+}
+
+void WordCounts::prefetchHashed(const uint8_t* word) const { __builtin_prefetch(slotAt(homeOf(word)), 1); }
+
 WordCounts::Table WordCounts::zeroedTable(size_t bytes) {
     Table table;
     table.resize(bytes);
@@ -182,6 +208,15 @@ void WordCounts::followChange(const uint8_t* store, int32_t records) {
     if (!enabled_ || wordLength_ < 1) return;
     if (records < 0) records = 0;
     const auto length = static_cast<size_t>(wordLength_);
+    // A load counts thousands of records into a table the list has not
+    // touched yet: each record's slot is asked for some records ahead, so
+    // that the memory is read while the records before it are counted.
+    constexpr int32_t kAhead = 8;
+    while (!byPair_ && records_ + kAhead < records) {
+        prefetchHashed(store + static_cast<size_t>(records_ + kAhead) * length);
+        add(store + static_cast<size_t>(records_) * length);
+        ++records_;
+    }
     while (records_ < records) {
         add(store + static_cast<size_t>(records_) * length);
         ++records_;

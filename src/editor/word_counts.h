@@ -88,6 +88,8 @@ private:
     bool removeHashed(const uint8_t* word);
     uint32_t countHashed(const uint8_t* word) const;
     uint32_t takeOneIfSharedHashed(const uint8_t* word);
+    // Asks for the memory a lookup of `word` will read.
+    void prefetchHashed(const uint8_t* word) const;
 
     // Slot i is stride_ bytes at i * stride_: the count (2 bytes, 0 for an
     // empty slot; a store holds at most 32,768 records), then the word. No
@@ -112,21 +114,19 @@ private:
     size_t stride_ = 0;
     size_t capacity_ = 0;
     mutable size_t lastFound_ = SIZE_MAX;  // the slot the last lookup found
-    // Zeroed by calloc, not by writing zeros: a fresh table's pages are only
-    // touched where words land, so a list of few words does not pay for a
-    // table sized for its records.
+    // Zeroed by the system, not by writing zeros. A table of some size is
+    // mapped with its pages in place: the first lookup in a page reads it
+    // before anything is written there, and a fresh page that is read first
+    // faults twice (once for the read, again at the first write), which for
+    // every page of a table costs more than the whole sweep that uses it.
     template <class T>
     struct ZeroedAllocator {
         using value_type = T;
         ZeroedAllocator() = default;
         template <class U>
         ZeroedAllocator(const ZeroedAllocator<U>&) {}
-        T* allocate(size_t n) {
-            void* p = std::calloc(n, sizeof(T));
-            if (!p) throw std::bad_alloc();
-            return static_cast<T*>(p);
-        }
-        void deallocate(T* p, size_t) { std::free(p); }
+        T* allocate(size_t n) { return static_cast<T*>(allocateZeroed(n * sizeof(T))); }
+        void deallocate(T* p, size_t n) { freeZeroed(p, n * sizeof(T)); }
         // Growing leaves the calloc'd zeros as they are.
         template <class U>
         void construct(U*) noexcept {}
@@ -136,6 +136,8 @@ private:
         }
         bool operator==(const ZeroedAllocator&) const { return true; }
     };
+    static void* allocateZeroed(size_t bytes);
+    static void freeZeroed(void* p, size_t bytes);
     using Table = std::vector<uint8_t, ZeroedAllocator<uint8_t>>;
     // A table of `bytes` zeros.
     static Table zeroedTable(size_t bytes);
