@@ -80,8 +80,10 @@ TerminalFrame::Style TerminalFrame::styleFor(const TerminalCapabilities& caps, u
 
 TerminalFrame::Style TerminalFrame::styleOf(uint8_t attribute) const { return tables_->styles[attribute]; }
 
+// Without branches: a page of words is blanks and letters in no order a
+// branch could guess, and every cell of it is asked about.
 bool TerminalFrame::blank(uint8_t character, uint8_t attribute) const {
-    return tables_->space[character] && tables_->plainBackground[attribute];
+    return tables_->space[character] & tables_->plainBackground[attribute];
 }
 
 const std::string& TerminalFrame::glyph(uint8_t character) const { return tables_->glyphs[character]; }
@@ -249,7 +251,7 @@ std::string TerminalFrame::update(const TextScreen& screen, const CursorView& cu
             for (int column = 1; column <= kColumns; ++column) {
                 const int at = TextScreen::offset(row, column);
                 const bool corner = row == kRows && column == kColumns;
-                if (!corner && !blank(screen.bytes[at], screen.bytes[at + 1])) ++fromClearAtLeast;
+                fromClearAtLeast += !corner & !blank(screen.bytes[at], screen.bytes[at + 1]);
             }
         }
         if (changes.size() <= fromClearAtLeast) return changes;
@@ -264,6 +266,9 @@ std::string TerminalFrame::update(const TextScreen& screen, const CursorView& cu
 
 std::string TerminalFrame::draw(const TextScreen& screen, const CursorView& cursor) {
     std::string out;
+    // A page of words takes a few kilobytes: room for them at once, not by
+    // doubling from a few bytes.
+    out.reserve(4096);
     // The cursor is hidden before drawing and shown after it.
     if (!cursor.visible && cursorVisible_ != 0) {
         out += caps_.cursorHidden;
@@ -278,16 +283,18 @@ std::string TerminalFrame::draw(const TextScreen& screen, const CursorView& curs
         valid_ = true;
     }
     for (int row = 1; row <= kRows; ++row) {
-        int lastSolid = 0;
-        for (int column = 1; column <= kColumns; ++column) {
-            const int at = TextScreen::offset(row, column);
-            if (!blank(screen.bytes[at], screen.bytes[at + 1])) lastSolid = column;
+        // From the right: the blanks after a row's words end the search soon.
+        int lastSolid = kColumns;
+        while (lastSolid > 0) {
+            const int at = TextScreen::offset(row, lastSolid);
+            if (!blank(screen.bytes[at], screen.bytes[at + 1])) break;
+            --lastSolid;
         }
         auto same = [&](int column) {
             const int at = TextScreen::offset(row, column);
             const uint8_t ch = screen.bytes[at], attr = screen.bytes[at + 1];
             const uint8_t shownCh = shown_.bytes[at], shownAttr = shown_.bytes[at + 1];
-            return (ch == shownCh && attr == shownAttr) || (blank(ch, attr) && blank(shownCh, shownAttr));
+            return ((ch == shownCh) & (attr == shownAttr)) | (blank(ch, attr) & blank(shownCh, shownAttr));
         };
         for (int column = 1; column <= kColumns; ++column) {
             if (same(column)) continue;
@@ -308,7 +315,21 @@ std::string TerminalFrame::draw(const TextScreen& screen, const CursorView& curs
                 }
             }
             const int at = TextScreen::offset(row, column);
-            writeCell(out, row, column, screen.bytes[at], screen.bytes[at + 1]);
+            const uint8_t character = screen.bytes[at];
+            const uint8_t attribute = screen.bytes[at + 1];
+            // The cell after the last one written, in its style: the glyph
+            // alone, as writeCell would send it, without asking for a move
+            // or a style that are not needed. Not the last column, after
+            // which the cursor is not known.
+            if (row_ == row && column_ == column && column < kColumns && styleKnown_ &&
+                tables_->styles[attribute] == style_) {
+                out += glyph(character);
+                shown_.bytes[at] = character;
+                shown_.bytes[at + 1] = attribute;
+                ++column_;
+                continue;
+            }
+            writeCell(out, row, column, character, attribute);
         }
     }
     moveTo(out, cursor.row, cursor.column);
