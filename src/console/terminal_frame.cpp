@@ -1,5 +1,6 @@
 #include "console/terminal_frame.h"
 
+#include <cstring>
 #include <utility>
 
 #include "cp437/cp437.h"
@@ -36,6 +37,7 @@ struct TerminalFrame::Tables {
     std::array<bool, 256> plainBackground;  // the terminal's own background, not reversed
     std::array<bool, 256> space;
     std::array<std::string, 256> glyphs;
+    std::array<uint8_t, 256> glyphBytes;  // the sizes of the glyphs
     // Moves by where the cursor is and where it goes; computed when first
     // asked (rows and columns from 1; 0 is "not known").
     std::array<std::optional<std::string>, kRows * kColumns> address;
@@ -52,6 +54,7 @@ TerminalFrame::TerminalFrame(TerminalCapabilities capabilities)
         tables_->plainBackground[byte] = style.background == -1 && !style.reverse;
         tables_->space[byte] = cp437::toUnicode(byte) == U' ';
         cp437::appendUtf8(tables_->glyphs[byte], cp437::toUnicode(byte));
+        tables_->glyphBytes[byte] = static_cast<uint8_t>(tables_->glyphs[byte].size());
     }
 }
 
@@ -239,28 +242,49 @@ void TerminalFrame::writeCell(std::string& out, int row, int column, uint8_t cha
 
 std::string TerminalFrame::update(const TextScreen& screen, const CursorView& cursor) {
     if (!valid_) return draw(screen, cursor);
-    // A screen that changes nearly everywhere is cheaper from a clear.
-    TerminalFrame fresh = *this;
-    fresh.valid_ = false;
+    // A screen that changes nearly everywhere is cheaper from a clear. A
+    // draw from a clear starts from these alone (the rest it resets), so
+    // they are kept to draw it again on this frame, instead of a copy of
+    // the frame made at every update.
+    const bool styleKnownBefore = styleKnown_;
+    const Style styleBefore = style_;
+    const int cursorVisibleBefore = cursorVisible_;
     std::string changes = draw(screen, cursor);
-    // Drawn after a clear, every solid cell but the corner takes a byte at
-    // least: changes no longer than that are the shorter without trying.
+    // Drawn after a clear, every solid cell but the corner takes its glyph
+    // at least: changes no longer than that are the shorter without trying.
     if (!caps_.clearScreen.empty()) {
         size_t fromClearAtLeast = caps_.clearScreen.size();
+        const Tables& tables = *tables_;
         for (int row = 1; row <= kRows && fromClearAtLeast < changes.size(); ++row) {
             for (int column = 1; column <= kColumns; ++column) {
                 const int at = TextScreen::offset(row, column);
                 const bool corner = row == kRows && column == kColumns;
-                fromClearAtLeast += !corner & !blank(screen.bytes[at], screen.bytes[at + 1]);
+                const bool solid = !corner & !blank(screen.bytes[at], screen.bytes[at + 1]);
+                fromClearAtLeast += solid ? tables.glyphBytes[screen.bytes[at]] : 0;
             }
         }
         if (changes.size() <= fromClearAtLeast) return changes;
     }
-    std::string fromClear = fresh.draw(screen, cursor);
-    if (fromClear.size() < changes.size()) {
-        *this = fresh;
-        return fromClear;
-    }
+    const TextScreen shownAfter = shown_;
+    const bool styleKnownAfter = styleKnown_;
+    const Style styleAfter = style_;
+    const int rowAfter = row_;
+    const int columnAfter = column_;
+    const int cursorVisibleAfter = cursorVisible_;
+    styleKnown_ = styleKnownBefore;
+    style_ = styleBefore;
+    cursorVisible_ = cursorVisibleBefore;
+    valid_ = false;
+    std::string fromClear = draw(screen, cursor);
+    if (fromClear.size() < changes.size()) return fromClear;
+    // The changes are sent: the frame is as they leave it.
+    shown_ = shownAfter;
+    styleKnown_ = styleKnownAfter;
+    style_ = styleAfter;
+    row_ = rowAfter;
+    column_ = columnAfter;
+    cursorVisible_ = cursorVisibleAfter;
+    valid_ = true;
     return changes;
 }
 
@@ -283,6 +307,9 @@ std::string TerminalFrame::draw(const TextScreen& screen, const CursorView& curs
         valid_ = true;
     }
     for (int row = 1; row <= kRows; ++row) {
+        // A row that shows what it should, byte for byte, has nothing to send.
+        const int rowAt = TextScreen::offset(row, 1);
+        if (std::memcmp(screen.bytes.data() + rowAt, shown_.bytes.data() + rowAt, 2 * kColumns) == 0) continue;
         // From the right: the blanks after a row's words end the search soon.
         int lastSolid = kColumns;
         while (lastSolid > 0) {
