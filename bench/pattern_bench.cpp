@@ -151,7 +151,7 @@ void BM_ExpectedBytesFloor64K(benchmark::State& state) {
 // letters. Anchors 3 stands for two anchors of which the second is a run of
 // bytes (a subtraction and a signed comparison), as for [AEIOU]N???[RST].
 template <int Anchors>
-__attribute__((target("avx2"))) uint32_t anchorSteps(const uint8_t* bytes, size_t size, size_t stride) {
+__attribute__((target("avx2"))) uint32_t anchorSteps(const uint8_t* bytes, size_t size, size_t stride, int8_t runBound) {
     const __m256i absent = _mm256_setzero_si256();
     uint32_t kept = 0;
     const uint8_t* const second = bytes + 2;  // a second letter position
@@ -162,9 +162,9 @@ __attribute__((target("avx2"))) uint32_t anchorSteps(const uint8_t* bytes, size_
             const __m256i other = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + at + 32 * v));
             if (Anchors == 2) k[v] = _mm256_and_si256(k[v], _mm256_cmpeq_epi8(other, absent));
             if (Anchors == 3) {
-                // No byte is below the least signed byte.
-                const __m256i moved = _mm256_add_epi8(other, _mm256_set1_epi8(0x2E));
-                k[v] = _mm256_and_si256(k[v], _mm256_cmpgt_epi8(_mm256_set1_epi8(-128), moved));
+                // R, S and T, moved to the least signed bytes, stay below the bound.
+                const __m256i moved = _mm256_add_epi8(other, _mm256_set1_epi8(static_cast<char>(0x80 - 'R')));
+                k[v] = _mm256_and_si256(k[v], _mm256_cmpgt_epi8(_mm256_set1_epi8(runBound), moved));
             }
         }
         const __m256i any = _mm256_or_si256(_mm256_or_si256(k[0], k[1]), _mm256_or_si256(k[2], k[3]));
@@ -181,7 +181,12 @@ void BM_AnchorStepsFloor64K(benchmark::State& state) {
     }
     const auto length = static_cast<size_t>(state.range(0));
     const std::vector<uint8_t> store = capitals(static_cast<int>(length));
-    for (auto _ : state) benchmark::DoNotOptimize(anchorSteps<Anchors>(store.data(), store.size(), 128 / length * length));
+    // A run of three bytes, hidden from the compiler so that it cannot fold the comparison.
+    auto runBound = static_cast<int8_t>(-128 + 3);
+    benchmark::DoNotOptimize(runBound);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(anchorSteps<Anchors>(store.data(), store.size(), 128 / length * length, runBound));
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(store.size()));
 }
 #endif
