@@ -86,7 +86,7 @@ TerminalFrame::Style TerminalFrame::styleOf(uint8_t attribute) const { return ta
 // Without branches: a page of words is blanks and letters in no order a
 // branch could guess, and every cell of it is asked about.
 bool TerminalFrame::blank(uint8_t character, uint8_t attribute) const {
-    return tables_->space[character] & tables_->plainBackground[attribute];
+    return (static_cast<int>(tables_->space[character]) & static_cast<int>(tables_->plainBackground[attribute])) != 0;
 }
 
 const std::string& TerminalFrame::glyph(uint8_t character) const { return tables_->glyphs[character]; }
@@ -259,7 +259,8 @@ std::string TerminalFrame::update(const TextScreen& screen, const CursorView& cu
             for (int column = 1; column <= kColumns; ++column) {
                 const int at = TextScreen::offset(row, column);
                 const bool corner = row == kRows && column == kColumns;
-                const bool solid = !corner & !blank(screen.bytes[at], screen.bytes[at + 1]);
+                const bool solid =
+                    (static_cast<int>(!corner) & static_cast<int>(!blank(screen.bytes[at], screen.bytes[at + 1]))) != 0;
                 fromClearAtLeast += solid ? tables.glyphBytes[screen.bytes[at]] : 0;
             }
         }
@@ -321,7 +322,9 @@ std::string TerminalFrame::draw(const TextScreen& screen, const CursorView& curs
             const int at = TextScreen::offset(row, column);
             const uint8_t ch = screen.bytes[at], attr = screen.bytes[at + 1];
             const uint8_t shownCh = shown_.bytes[at], shownAttr = shown_.bytes[at + 1];
-            return ((ch == shownCh) & (attr == shownAttr)) | (blank(ch, attr) & blank(shownCh, shownAttr));
+            const int equal = static_cast<int>(ch == shownCh) & static_cast<int>(attr == shownAttr);
+            const int bothBlank = static_cast<int>(blank(ch, attr)) & static_cast<int>(blank(shownCh, shownAttr));
+            return (equal | bothBlank) != 0;
         };
         for (int column = 1; column <= kColumns; ++column) {
             if (same(column)) continue;
