@@ -93,38 +93,31 @@ private:
 // kept between two deleted records is often one record long: up to 32
 // bytes are moved in a few loads, all made before the stores, instead of a
 // call.
+// The first and the last sizeof(T) bytes of `bytes` (sizeof(T) to twice
+// that), both loaded before either is stored, so that overlap is harmless.
+template <class T>
+inline void moveEnds(uint8_t* to, const uint8_t* from, size_t bytes) {
+    T first, last;
+    std::memcpy(&first, from, sizeof first);
+    std::memcpy(&last, from + bytes - sizeof last, sizeof last);
+    std::memcpy(to, &first, sizeof first);
+    std::memcpy(to + bytes - sizeof last, &last, sizeof last);
+}
+
 void moveDown(uint8_t* to, const uint8_t* from, size_t bytes) {
-    auto load = [](const uint8_t* p, auto value) {
-        std::memcpy(&value, p, sizeof value);
-        return value;
-    };
-    auto store = [](uint8_t* p, auto value) { std::memcpy(p, &value, sizeof value); };
     if (bytes > 32) {
         std::memmove(to, from, bytes);
     } else if (bytes > 16) {
-        const auto a = load(from, uint64_t{});
-        const auto b = load(from + 8, uint64_t{});
-        const auto c = load(from + bytes - 16, uint64_t{});
-        const auto d = load(from + bytes - 8, uint64_t{});
-        store(to, a);
-        store(to + 8, b);
-        store(to + bytes - 16, c);
-        store(to + bytes - 8, d);
+        struct Half {
+            uint64_t words[2];
+        };
+        moveEnds<Half>(to, from, bytes);
     } else if (bytes >= 8) {
-        const auto a = load(from, uint64_t{});
-        const auto b = load(from + bytes - 8, uint64_t{});
-        store(to, a);
-        store(to + bytes - 8, b);
+        moveEnds<uint64_t>(to, from, bytes);
     } else if (bytes >= 4) {
-        const auto a = load(from, uint32_t{});
-        const auto b = load(from + bytes - 4, uint32_t{});
-        store(to, a);
-        store(to + bytes - 4, b);
+        moveEnds<uint32_t>(to, from, bytes);
     } else if (bytes >= 2) {
-        const auto a = load(from, uint16_t{});
-        const auto b = load(from + bytes - 2, uint16_t{});
-        store(to, a);
-        store(to + bytes - 2, b);
+        moveEnds<uint16_t>(to, from, bytes);
     } else if (bytes == 1) {
         *to = *from;
     }

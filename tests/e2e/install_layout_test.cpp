@@ -19,10 +19,6 @@ namespace fs = std::filesystem;
 // The build directory: the programs are built into its bin directory.
 const fs::path kBuildDir = fs::path(GRIDFILL_BIN_DIR).parent_path();
 
-bool have(const std::string& program) {
-    return e2e::runCommand({"sh", "-c", "command -v " + e2e::shellQuote(program) + " >/dev/null"}).status == 0;
-}
-
 // The source directory, as the build directory's cache records it.
 fs::path sourceDir() {
     std::ifstream cache(kBuildDir / "CMakeCache.txt");
@@ -121,8 +117,7 @@ TEST(MakeInstall, DestdirAndPrefixAsAPackagerTypesThem) {
 
 TEST(ManualPage, ManRendersTheInstalledPageWithoutWarnings) {
     GRIDFILL_NEED_TOOL("cmake");
-    // man is optional: the pages are checked where it is there.
-    if (!have("man")) GTEST_SKIP() << "man is not installed";
+    GRIDFILL_NEED_TOOL("man");
     Staging stage;
     ASSERT_FALSE(stage.root.empty());
     ASSERT_EQ(e2e::runCommand({"env", "DESTDIR=" + stage.root.string(), "cmake", "--install", kBuildDir.string(),
@@ -153,8 +148,7 @@ TEST(ManualPage, ManRendersTheInstalledPageWithoutWarnings) {
 
 TEST(ManualPage, TheInstallersPageRendersAndTellsHowToRunIt) {
     GRIDFILL_NEED_TOOL("cmake");
-    // man is optional: the pages are checked where it is there.
-    if (!have("man")) GTEST_SKIP() << "man is not installed";
+    GRIDFILL_NEED_TOOL("man");
     Staging stage;
     ASSERT_FALSE(stage.root.empty());
     ASSERT_EQ(e2e::runCommand({"env", "DESTDIR=" + stage.root.string(), "cmake", "--install", kBuildDir.string(),
@@ -184,8 +178,7 @@ TEST(ManualPage, TheInstallersPageRendersAndTellsHowToRunIt) {
 
 TEST(ManualPage, TheListToolsPageRendersEveryCommandAndExitStatus) {
     GRIDFILL_NEED_TOOL("cmake");
-    // man is optional: the pages are checked where it is there.
-    if (!have("man")) GTEST_SKIP() << "man is not installed";
+    GRIDFILL_NEED_TOOL("man");
     Staging stage;
     ASSERT_FALSE(stage.root.empty());
     ASSERT_EQ(e2e::runCommand({"env", "DESTDIR=" + stage.root.string(), "cmake", "--install", kBuildDir.string(),
