@@ -194,7 +194,7 @@ struct Run {
         if (!acceptedWord<kFixedLength>(stored, length)) return false;
         // The last word is never deleted here: only looked up.
         const bool lastWord = record == count;
-        const uint32_t holders = lastWord ? counts.count(stored) : counts.takeOneIfShared(stored);
+        const uint32_t holders = lastWord ? counts.countOf(record, stored) : counts.takeOneIfSharedOf(record, stored);
         const bool duplicate = holders >= 2 && !lastWord;
         if (!duplicate && holders != 1) return false;
         ++steps;
@@ -221,7 +221,10 @@ int32_t stepsOnRowOne(Run& run, WordCounts& counts, const uint8_t* base, int len
                       int mostSteps) {
     const auto size = static_cast<size_t>(kFixedLength > 0 ? kFixedLength : length);
     const uint8_t* stored = base + static_cast<size_t>(record - 1) * size;
+    // The records' slots are asked for some steps ahead, as the load does.
+    constexpr int32_t kAhead = 8;
     for (;;) {
+        counts.prefetchOf(record - kAhead);
         if (!run.step<kFixedLength>(counts, stored, length, record)) break;
         --record;
         stored -= size;

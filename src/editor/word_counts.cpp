@@ -79,6 +79,12 @@ void WordCounts::setEnabled(bool on) {
     stride_ = 0;
     capacity_ = 0;
     table_.clear();
+    forgetSlots();
+}
+
+void WordCounts::forgetSlots() {
+    remembering_ = false;
+    slotOf_.clear();
 }
 
 // Both run at every lookup of the load and of the sweep: inlined into each.
@@ -166,6 +172,8 @@ WordCounts::Table WordCounts::zeroedTable(size_t bytes) {
 }
 
 void WordCounts::resize(size_t capacity) {
+    // Every entry moves.
+    forgetSlots();
     Table old = zeroedTable(capacity * stride_);
     old.swap(table_);
     const size_t oldCapacity = capacity_;
@@ -185,6 +193,7 @@ void WordCounts::rebuild(const uint8_t* store, int wordLength, int32_t records) 
     used_ = 0;
     byPair_ = false;
     freeMemory(pairs_);
+    forgetSlots();
     if (wordLength < 1) return;
     if (wordLength == 2) {
         freeMemory(table_);
@@ -201,6 +210,10 @@ void WordCounts::rebuild(const uint8_t* store, int wordLength, int32_t records) 
     capacity_ = capacityFor(records > 0 ? static_cast<size_t>(records) : 0);
     mask_ = capacity_ - 1;
     table_ = zeroedTable(capacity_ * stride_);
+    // Slot numbers are kept in 16 bits, which a table for the largest
+    // store never passes.
+    remembering_ = capacity_ <= size_t{1} << 16;
+    if (remembering_) slotOf_.reserve(records > 0 ? static_cast<size_t>(records) : 0);
     follow(store, records);
 }
 
@@ -212,13 +225,24 @@ void WordCounts::followChange(const uint8_t* store, int32_t records) {
     // touched yet: each record's slot is asked for some records ahead, so
     // that the memory is read while the records before it are counted.
     constexpr int32_t kAhead = 8;
+    // Each record counted is remembered in its slot, while slots are.
+    auto addRecord = [&] {
+        const uint8_t* word = store + static_cast<size_t>(records_) * length;
+        if (byPair_) return add(word);
+        const size_t slot = addHashedAt(word);
+        if (!remembering_) return;
+        const auto at = static_cast<size_t>(records_);
+        // Records not remembered on the way get slot 0, a guess like any other.
+        if (at >= slotOf_.size()) slotOf_.resize(at + 1);
+        slotOf_[at] = static_cast<uint16_t>(slot);
+    };
     while (!byPair_ && records_ + kAhead < records) {
         prefetchHashed(store + static_cast<size_t>(records_ + kAhead) * length);
-        add(store + static_cast<size_t>(records_) * length);
+        addRecord();
         ++records_;
     }
     while (records_ < records) {
-        add(store + static_cast<size_t>(records_) * length);
+        addRecord();
         ++records_;
     }
     while (records_ > records) {
@@ -227,16 +251,20 @@ void WordCounts::followChange(const uint8_t* store, int32_t records) {
     }
 }
 
-void WordCounts::addHashed(const uint8_t* word) {
-    if (!enabled_ || wordLength_ < 1) return;
+void WordCounts::addHashed(const uint8_t* word) { addHashedAt(word); }
+
+size_t WordCounts::addHashedAt(const uint8_t* word) {
+    if (!enabled_ || wordLength_ < 1) return 0;
     if (tooFull(used_ + 1, capacity_)) resize(capacityFor(used_ + 1));
-    uint8_t* slot = slotAt(find(word));
+    const size_t found = find(word);
+    uint8_t* slot = slotAt(found);
     const uint16_t count = countIn(slot);
     if (count == 0) {
         std::memcpy(slot + kCountBytes, word, static_cast<size_t>(wordLength_));
         ++used_;
     }
     setCount(slot, static_cast<uint16_t>(count + 1));
+    return found;
 }
 
 bool WordCounts::removeHashed(const uint8_t* word) {
@@ -276,6 +304,40 @@ uint32_t WordCounts::takeOneIfSharedHashed(const uint8_t* word) {
     const uint16_t count = countIn(slot);
     if (count >= 2) setCount(slot, static_cast<uint16_t>(count - 1));
     return count;
+}
+
+void WordCounts::followRemoval(int32_t record) {
+    if (!remembering_ || record < 1 || static_cast<size_t>(record) > slotOf_.size()) return;
+    slotOf_.erase(slotOf_.begin() + (record - 1));
+}
+
+void WordCounts::followInsertion(int32_t record) {
+    if (!remembering_ || record < 1 || static_cast<size_t>(record) > slotOf_.size()) return;
+    const auto at = slotOf_.begin() + (record - 1);
+    const uint16_t slot = *at;
+    slotOf_.insert(at, slot);
+}
+
+size_t WordCounts::rememberedSlot(int32_t record, const uint8_t* word) const {
+    if (!remembering_ || record < 1 || static_cast<size_t>(record) > slotOf_.size()) return SIZE_MAX;
+    const size_t slot = slotOf_[static_cast<size_t>(record) - 1];
+    const uint8_t* at = slotAt(slot);
+    if (countIn(at) == 0 || !sameWord(at + kCountBytes, word, static_cast<size_t>(wordLength_))) return SIZE_MAX;
+    return slot;
+}
+
+uint32_t WordCounts::takeOneIfSharedOfHashed(int32_t record, const uint8_t* word) {
+    const size_t found = rememberedSlot(record, word);
+    if (found == SIZE_MAX) return takeOneIfSharedHashed(word);
+    uint8_t* slot = slotAt(found);
+    const uint16_t count = countIn(slot);
+    if (count >= 2) setCount(slot, static_cast<uint16_t>(count - 1));
+    return count;
+}
+
+uint32_t WordCounts::countOfHashed(int32_t record, const uint8_t* word) const {
+    const size_t found = rememberedSlot(record, word);
+    return found == SIZE_MAX ? countHashed(word) : countIn(slotAt(found));
 }
 
 uint32_t WordCounts::countHashed(const uint8_t* word) const {

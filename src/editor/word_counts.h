@@ -60,6 +60,29 @@ public:
         if (was >= 2) n = static_cast<uint16_t>(was - 1);
         return was;
     }
+    // The same two for the word of record `record` (from 1) of the store the
+    // counts were made from, which `word` points at: the slot the record was
+    // counted in is looked at first, and used when it holds that word.
+    uint32_t countOf(int32_t record, const uint8_t* word) const {
+        return byPair_ ? pairCount(word) : countOfHashed(record, word);
+    }
+    uint32_t takeOneIfSharedOf(int32_t record, const uint8_t* word) {
+        if (!byPair_) return takeOneIfSharedOfHashed(record, word);
+        return takeOneIfShared(word);
+    }
+    // The store's records from `record` on have moved one place: down over
+    // a record deleted there, or up from a gap opened there (which holds a
+    // copy of the record it was opened in front of). Keeps the slots
+    // remembered for the records in their places; the counts themselves
+    // follow through remove, add and follow as before.
+    void followRemoval(int32_t record);
+    void followInsertion(int32_t record);
+    // Asks for the memory a lookup of record `record` will read.
+    void prefetchOf(int32_t record) const {
+        if (remembering_ && record >= 1 && static_cast<size_t>(record) <= slotOf_.size()) {
+            __builtin_prefetch(slotAt(slotOf_[static_cast<size_t>(record) - 1]), 1);
+        }
+    }
     // The counts cover records 1..records from now on: the records past it
     // have been taken off already (takeOneIfShared), so none is removed.
     void coverFirst(int32_t records) {
@@ -88,6 +111,14 @@ private:
     bool removeHashed(const uint8_t* word);
     uint32_t countHashed(const uint8_t* word) const;
     uint32_t takeOneIfSharedHashed(const uint8_t* word);
+    uint32_t countOfHashed(int32_t record, const uint8_t* word) const;
+    uint32_t takeOneIfSharedOfHashed(int32_t record, const uint8_t* word);
+    // The slot record `record` was counted in, if it still holds `word`;
+    // else SIZE_MAX.
+    size_t rememberedSlot(int32_t record, const uint8_t* word) const;
+    // addHashed, returning the slot the word is counted in.
+    size_t addHashedAt(const uint8_t* word);
+    void forgetSlots();
     // Asks for the memory a lookup of `word` will read.
     void prefetchHashed(const uint8_t* word) const;
 
@@ -114,6 +145,15 @@ private:
     size_t stride_ = 0;
     size_t capacity_ = 0;
     mutable size_t lastFound_ = SIZE_MAX;  // the slot the last lookup found
+    // The slot each record was counted in, records 1..slotOf_.size(), from
+    // the last rebuild until the table is resized, so that a sweep over the
+    // records just loaded finds each one's count without hashing it again.
+    // The store changes under the counts (a deletion moves the records
+    // after it, a sort all of them) and a removal may shift entries back,
+    // so a remembered slot is only a guess, used when it holds the record's
+    // word: a word has one slot.
+    bool remembering_ = false;
+    std::vector<uint16_t> slotOf_;
     // Zeroed by the system, not by writing zeros. A table of some size is
     // mapped with its pages in place: the first lookup in a page reads it
     // before anything is written there, and a fresh page that is read first

@@ -181,6 +181,7 @@ void openGap(Editor& ed, int32_t gapOffset) {
     st.store.counts.add(recordAt(st, gapOffset));
     uint8_t* base = st.store.block.data();
     std::memmove(base + gapOffset + st.wordLength, base + gapOffset, end - gapOffset);
+    st.store.counts.followInsertion(gapOffset / st.wordLength + 1);
     undoNoteInsert(ed, gapOffset);
 }
 
@@ -197,6 +198,7 @@ void closeGap(Editor& ed, int32_t gapOffset) {
     st.store.counts.add(recordAt(st, end - st.wordLength));
     uint8_t* base = st.store.block.data();
     std::memmove(base + gapOffset, base + gapOffset + st.wordLength, static_cast<size_t>(count));
+    st.store.counts.followRemoval(gapOffset / st.wordLength + 1);
 }
 
 }  // namespace editor

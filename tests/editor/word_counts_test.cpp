@@ -3,6 +3,8 @@
 // that changes the store or the number of records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -190,6 +192,136 @@ TEST_P(WordCountsOfAStore, AgreeWithARecountThroughEveryChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, WordCountsOfAStore, ::testing::Values(2, 3, 5));
+
+// The lookups of a record by its number (the sweep's) against the counts of
+// its word, through everything that moves records under the counts: the
+// store shuffled without a word to them, a record deleted or a gap opened as
+// the store's own operations do it, records overtyped, and a table grown
+// past the size it was made for. A slot remembered for a record is right
+// only while that record holds the word it was counted as.
+class WordCountsByRecord : public ::testing::TestWithParam<int> {};
+
+TEST_P(WordCountsByRecord, AgreeWithTheCountsOfTheirWords) {
+    const int length = GetParam();
+    const auto size = static_cast<size_t>(length);
+    std::mt19937 rng(static_cast<uint32_t>(length) * 15485863u);
+    constexpr int32_t kRoom = 3000;
+    std::vector<uint8_t> store(kRoom * size);
+    auto at = [&](int32_t record) { return store.data() + static_cast<size_t>(record - 1) * size; };
+    // Words from a small vocabulary, so that the counts differ from word to
+    // word and a wrong slot gives a wrong count.
+    std::vector<std::string> vocabulary;
+    for (int i = 0; i < 60; ++i) vocabulary.push_back(randomWord(rng, length, 26));
+    auto randomRecord = [&](uint8_t* record) {
+        const std::string& word = vocabulary[std::uniform_int_distribution<size_t>(0, vocabulary.size() - 1)(rng)];
+        std::memcpy(record, word.data(), size);
+    };
+    for (int32_t r = 1; r <= kRoom; ++r) randomRecord(at(r));
+    int32_t records = 1200;
+    WordCounts counts;
+    counts.rebuild(store.data(), length, records);
+    auto pick = [&](int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(rng); };
+    auto expectEveryRecord = [&](const char* after) {
+        SCOPED_TRACE(after);
+        std::map<std::string, uint32_t> recount;
+        for (int32_t r = 1; r <= records; ++r) ++recount[std::string(reinterpret_cast<const char*>(at(r)), size)];
+        ASSERT_EQ(counts.records(), records);
+        for (int32_t r = 1; r <= records; ++r) {
+            counts.prefetchOf(r);
+            const std::string word(reinterpret_cast<const char*>(at(r)), size);
+            ASSERT_EQ(counts.countOf(r, at(r)), recount[word]) << r;
+        }
+        // Numbers past the list and before it are asked about too.
+        for (int32_t r : {0, -1, records + 1, kRoom + 5}) {
+            counts.prefetchOf(r);
+            ASSERT_EQ(counts.countOf(r, at(1)), recount[std::string(reinterpret_cast<const char*>(at(1)), size)]);
+        }
+    };
+    expectEveryRecord("rebuild");
+    for (int round = 0; round < 80; ++round) {
+        switch (pick(0, 5)) {
+            case 0:
+                // A sort: every record elsewhere, the counts told nothing.
+                for (int32_t r = records; r > 1; --r) {
+                    std::swap_ranges(at(r), at(r) + size, at(pick(1, r)));
+                }
+                expectEveryRecord("shuffled");
+                break;
+            case 1: {
+                // A deletion, as closeGap makes it.
+                if (records < 2) break;
+                const int32_t r = pick(1, records - 1);
+                ASSERT_TRUE(counts.remove(at(r)));
+                counts.add(at(records));
+                std::memmove(at(r), at(r + 1), static_cast<size_t>(records - r) * size);
+                counts.followRemoval(r);
+                --records;
+                counts.follow(store.data(), records);
+                expectEveryRecord("a record deleted");
+                break;
+            }
+            case 2: {
+                // A gap opened, as openGap makes it, then a word typed into it.
+                if (records >= kRoom) break;
+                const int32_t r = pick(1, records);
+                ASSERT_TRUE(counts.remove(at(records)));
+                counts.add(at(r));
+                std::memmove(at(r + 1), at(r), static_cast<size_t>(records - r + 1) * size);
+                counts.followInsertion(r);
+                ++records;
+                counts.follow(store.data(), records);
+                expectEveryRecord("a gap opened");
+                ASSERT_TRUE(counts.remove(at(r)));
+                randomRecord(at(r));
+                counts.add(at(r));
+                expectEveryRecord("a word typed into the gap");
+                break;
+            }
+            case 3: {
+                // Records overtyped.
+                for (int i = 0; i < 20 && records > 0; ++i) {
+                    uint8_t* record = at(pick(1, records));
+                    ASSERT_TRUE(counts.remove(record));
+                    randomRecord(record);
+                    counts.add(record);
+                }
+                expectEveryRecord("records overtyped");
+                break;
+            }
+            case 4: {
+                // The sweep's way: shared words taken off from the end by
+                // record, then the counts cover the records before.
+                std::map<std::string, uint32_t> recount;
+                for (int32_t r = 1; r <= records; ++r) ++recount[std::string(reinterpret_cast<const char*>(at(r)), size)];
+                while (records > 1) {
+                    const std::string word(reinterpret_cast<const char*>(at(records)), size);
+                    const uint32_t holders = counts.takeOneIfSharedOf(records, at(records));
+                    ASSERT_EQ(holders, recount[word]);
+                    if (holders < 2) break;
+                    --recount[word];
+                    --records;
+                }
+                counts.coverFirst(records);
+                expectEveryRecord("taking shared words off the end");
+                break;
+            }
+            default:
+                // More records than the table was made for: it grows, and
+                // the fresh records are new words.
+                if (records + 400 > kRoom) break;
+                for (int32_t r = records + 1; r <= records + 400; ++r) {
+                    const std::string word = randomWord(rng, length, 26);
+                    std::memcpy(at(r), word.data(), size);
+                }
+                records += 400;
+                counts.follow(store.data(), records);
+                expectEveryRecord("grown");
+                break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, WordCountsByRecord, ::testing::Values(2, 3, 5, 9, 30));
 
 TEST(WordCounts, TwoLettersAfterLongerWordsAndBackCountAfresh) {
     // One table for each list opened: the pair counts and the hashed table
