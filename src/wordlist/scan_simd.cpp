@@ -173,6 +173,17 @@ inline V either(V a, V b) { return _mm_or_si128(a, b); }
 inline bool isZero(V a) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())) == 0xFFFF; }
 inline uint64_t maskOf(V a) { return static_cast<uint32_t>(_mm_movemask_epi8(a)); }
 inline int setSize(const ByteSet& set) { return set.size(); }
+// Fits tallied in byte lanes, added up once a block: one subtraction a vector
+// in place of a byte mask and a count.
+constexpr bool kTallyInLanes = true;
+inline V tallyBytes(V tally, V a, V b) { return _mm_sub_epi8(tally, _mm_cmpeq_epi8(a, b)); }
+// Both bytes of each equal 16-bit lane, so a pair counts twice.
+inline V tallyPairs(V tally, V a, V b) { return _mm_sub_epi8(tally, _mm_cmpeq_epi16(a, b)); }
+inline V distanceAbove(V bytes, V base) { return _mm_sub_epi8(bytes, base); }
+inline uint64_t tallySum(V tally) {
+    const V sums = _mm_sad_epu8(tally, _mm_setzero_si128());
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(sums)) + static_cast<uint64_t>(_mm_extract_epi16(sums, 4));
+}
 // No popcount instruction in the baseline set; masks here are 16 bits.
 inline int popcount(uint64_t x) {
     x = x - ((x >> 1) & 0x5555u);
@@ -239,6 +250,15 @@ SCAN_TARGET inline V either(V a, V b) { return _mm256_or_si256(a, b); }
 SCAN_TARGET inline bool isZero(V a) { return _mm256_testz_si256(a, a) != 0; }
 SCAN_TARGET inline uint64_t maskOf(V a) { return static_cast<uint32_t>(_mm256_movemask_epi8(a)); }
 SCAN_TARGET inline int popcount(uint64_t x) { return __builtin_popcountll(x); }
+constexpr bool kTallyInLanes = true;
+SCAN_TARGET inline V tallyBytes(V tally, V a, V b) { return _mm256_sub_epi8(tally, _mm256_cmpeq_epi8(a, b)); }
+SCAN_TARGET inline V tallyPairs(V tally, V a, V b) { return _mm256_sub_epi8(tally, _mm256_cmpeq_epi16(a, b)); }
+SCAN_TARGET inline V distanceAbove(V bytes, V base) { return _mm256_sub_epi8(bytes, base); }
+SCAN_TARGET inline uint64_t tallySum(V tally) {
+    const V sums = _mm256_sad_epu8(tally, _mm256_setzero_si256());
+    const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(half)) + static_cast<uint64_t>(_mm_extract_epi64(half, 1));
+}
 SCAN_TARGET inline int setSize(const ByteSet& set) {
     return __builtin_popcountll(set.bits[0]) + __builtin_popcountll(set.bits[1]) + __builtin_popcountll(set.bits[2]) +
            __builtin_popcountll(set.bits[3]);
@@ -305,6 +325,19 @@ SCAN_TARGET inline Keep either(Keep a, Keep b) { return _kor_mask64(a, b); }
 SCAN_TARGET inline bool isZero(Keep a) { return _kortestz_mask64_u8(a, a) != 0; }
 SCAN_TARGET inline uint64_t maskOf(Keep a) { return _cvtmask64_u64(a); }
 SCAN_TARGET inline int popcount(uint64_t x) { return __builtin_popcountll(x); }
+// A mask register is counted in one instruction: the fits are not tallied in
+// lanes. The tallies are here for the shared loop to compile, never called.
+constexpr bool kTallyInLanes = false;
+[[maybe_unused]] SCAN_TARGET inline V tallyBytes(V tally, V a, V b) {
+    return _mm512_mask_add_epi8(tally, _mm512_cmpeq_epi8_mask(a, b), tally, splat(1));
+}
+[[maybe_unused]] SCAN_TARGET inline V tallyPairs(V tally, V a, V b) {
+    return _mm512_mask_add_epi16(tally, _mm512_cmpeq_epi16_mask(a, b), tally, _mm512_set1_epi16(0x0101));
+}
+SCAN_TARGET inline V distanceAbove(V bytes, V base) { return _mm512_sub_epi8(bytes, base); }
+[[maybe_unused]] SCAN_TARGET inline uint64_t tallySum(V tally) {
+    return static_cast<uint64_t>(_mm512_reduce_add_epi64(_mm512_sad_epu8(tally, _mm512_setzero_si512())));
+}
 SCAN_TARGET inline int setSize(const ByteSet& set) {
     return __builtin_popcountll(set.bits[0]) + __builtin_popcountll(set.bits[1]) + __builtin_popcountll(set.bits[2]) +
            __builtin_popcountll(set.bits[3]);

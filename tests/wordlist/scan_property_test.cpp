@@ -527,6 +527,61 @@ TEST(ScanProperty, TwoLetterCountsHoldWhereAByteLeavesTheRunOfCapitals) {
     EXPECT_GT(countsWithFits, 600);
 }
 
+// The two-letter count takes the bytes before the store's first vector
+// boundary on their own and its blocks from that boundary, so where they
+// begin and end moves with the store's address: one byte off the run of
+// capitals at each byte near the first 32- and 64-byte boundaries and near
+// every 1,024-byte boundary of memory, at every address in a line.
+TEST(ScanProperty, TwoLetterCountsHoldWhereAStrayByteMeetsAVectorOrBlockBoundary) {
+    Random r(4096);
+    std::vector<uint8_t> block(kLoadLimit + 2048);
+    const auto pageStart = (1024 - reinterpret_cast<uintptr_t>(block.data()) % 1024) % 1024;
+    const uint32_t records = static_cast<uint32_t>(kLoadLimit / 2);
+    std::vector<uint8_t> bytes(static_cast<size_t>(records) * 2);
+    for (auto& b : bytes) b = static_cast<uint8_t>('A' + r.upTo(4));
+    const uint8_t strays[] = {0x00, '@', '[', 0xFF};
+    int checked = 0;
+    for (const char* text : {"C?", "?C", "CB"}) {
+        std::optional<FixedPattern> fixed = parsePattern(text).pattern->fixedFor(2);
+        ASSERT_TRUE(fixed) << text;
+        for (size_t offset = 0; offset < 64; ++offset) {
+            uint8_t* store = block.data() + pageStart + offset;
+            std::memcpy(store, bytes.data(), bytes.size());
+            uint32_t clean = 0;
+            for (uint32_t rec = 1; rec <= records; ++rec) clean += refFits(text, 0, store + (rec - 1) * 2, 0, 2);
+            std::vector<size_t> places;
+            for (size_t boundary : {size_t{32}, size_t{64}}) {
+                const size_t first = (boundary - reinterpret_cast<uintptr_t>(store) % boundary) % boundary;
+                for (size_t d = 0; d < 4; ++d) {
+                    if (first > d) places.push_back(first - 1 - d);
+                    places.push_back(first + d);
+                }
+            }
+            for (size_t edge = 1024 - reinterpret_cast<uintptr_t>(store) % 1024; edge < bytes.size(); edge += 1024) {
+                places.push_back(edge), places.push_back(edge - 1);
+            }
+            for (size_t at : places) {
+                if (at >= bytes.size()) continue;
+                const uint8_t kept = store[at];
+                uint8_t* record = store + at / 2 * 2;
+                const uint32_t before = refFits(text, 0, record, 0, 2);
+                store[at] = strays[r.upTo(static_cast<int>(sizeof strays))];
+                const uint32_t expected = clean - before + refFits(text, 0, record, 0, 2);
+                for (const NamedKernel& k : kernels()) {
+                    // The plain scan counts record by record: no blocks.
+                    if (!k.available || k.kernel == &scan_detail::scanPlain) continue;
+                    uint32_t counted = 0;
+                    k.kernel(store, *fixed, records, nullptr, &counted);
+                    ASSERT_EQ(counted, expected) << k.name << " pattern " << text << " offset " << offset << " stray at " << at;
+                    ++checked;
+                }
+                store[at] = kept;
+            }
+        }
+    }
+    EXPECT_GT(checked, 10000);
+}
+
 TEST(ScanProperty, StarPatternsFitWhatTheReferenceFits) {
     Random r(31337);
     for (int round = 0; round < 500; ++round) {
