@@ -52,36 +52,63 @@ public:
         bits_[word] = 0;
     }
     void mark(int32_t record) { bits_[record >> 6] |= uint64_t{1} << (record & 63); }
-    // The runs of records, for `from` and `to` from the lowest marked up to
-    // `highest`: a word of marks at a time, since a run may span thousands.
-    // The first record of from..to marked (unmarked), or to + 1.
-    int32_t firstMarked(int32_t from, int32_t to) const { return firstOf(from, to, 0); }
-    int32_t firstUnmarked(int32_t from, int32_t to) const { return firstOf(from, to, ~uint64_t{0}); }
-    // The last record of low..from marked (unmarked), or low - 1.
-    int32_t lastMarked(int32_t from, int32_t low) const { return lastOf(from, low, 0); }
-    int32_t lastUnmarked(int32_t from, int32_t low) const { return lastOf(from, low, ~uint64_t{0}); }
+    // Calls run(lowest, highest) for each run of marked records within
+    // low..high (from the lowest marked up to `highest`), from the lowest
+    // run up or from the highest down. In a sweep through pairs every other
+    // record is marked: the runs are found a word of marks at a time, as
+    // the edges between marked and unmarked records, not searched for one
+    // by one.
+    template <class Run>
+    void runsUp(int32_t low, int32_t high, Run&& run) const {
+        int32_t runLowest = 0;
+        uint64_t below = 0;  // the mark of the record before the word
+        for (int32_t word = low >> 6; word <= high >> 6; ++word) {
+            const uint64_t marks = within(word, low, high);
+            uint64_t edges = marks ^ ((marks << 1) | below);
+            below = marks >> 63;
+            while (edges != 0) {
+                const int32_t record = (word << 6) + std::countr_zero(edges);
+                edges &= edges - 1;
+                if (runLowest == 0) {
+                    runLowest = record;
+                } else {
+                    run(runLowest, record - 1);
+                    runLowest = 0;
+                }
+            }
+        }
+        if (runLowest != 0) run(runLowest, high);
+    }
+    template <class Run>
+    void runsDown(int32_t low, int32_t high, Run&& run) const {
+        int32_t runHighest = 0;
+        uint64_t above = 0;  // the mark of the record after the word, in bit 63
+        for (int32_t word = high >> 6; word >= low >> 6; --word) {
+            const uint64_t marks = within(word, low, high);
+            uint64_t edges = marks ^ ((marks >> 1) | above);
+            above = marks << 63;
+            while (edges != 0) {
+                const int bit = 63 - std::countl_zero(edges);
+                edges &= ~(uint64_t{1} << bit);
+                const int32_t record = (word << 6) + bit;
+                if (runHighest == 0) {
+                    runHighest = record;
+                } else {
+                    run(record + 1, runHighest);
+                    runHighest = 0;
+                }
+            }
+        }
+        if (runHighest != 0) run(low, runHighest);
+    }
 
 private:
-    // `flip` all ones looks for unmarked records instead.
-    int32_t firstOf(int32_t from, int32_t to, uint64_t flip) const {
-        if (from > to) return to + 1;
-        int32_t word = from >> 6;
-        uint64_t bits = (bits_[word] ^ flip) & (~uint64_t{0} << (from & 63));
-        while (bits == 0) {
-            if ((++word << 6) > to) return to + 1;
-            bits = bits_[word] ^ flip;
-        }
-        return std::min(to + 1, (word << 6) + std::countr_zero(bits));
-    }
-    int32_t lastOf(int32_t from, int32_t low, uint64_t flip) const {
-        if (from < low) return low - 1;
-        int32_t word = from >> 6;
-        uint64_t bits = (bits_[word] ^ flip) & (~uint64_t{0} >> (63 - (from & 63)));
-        while (bits == 0) {
-            if ((word << 6) <= low) return low - 1;
-            bits = bits_[--word] ^ flip;
-        }
-        return std::max(low - 1, (word << 6) + 63 - std::countl_zero(bits));
+    // The marks of records low..high in word `word`.
+    uint64_t within(int32_t word, int32_t low, int32_t high) const {
+        uint64_t marks = bits_[word];
+        if (word == low >> 6) marks &= ~uint64_t{0} << (low & 63);
+        if (word == high >> 6) marks &= ~uint64_t{0} >> (63 - (high & 63));
+        return marks;
     }
 
     static constexpr int32_t kMostRecords = kStoreBlockBytes / wordlist::kMinWordLength;
@@ -127,14 +154,19 @@ void moveDown(uint8_t* to, const uint8_t* from, size_t bytes) {
 // undo, as the steps made them: from the highest down, each run of records
 // next to one another together, read from the store before it is closed up.
 void noteRemovals(Editor& ed, const DeletedRecords& deleted, int32_t lowest, int32_t highest) {
-    const int length = ed.st.wordLength;
-    int32_t record = highest;
-    while (record >= lowest) {
-        const int32_t runHighest = deleted.lastMarked(record, lowest);
-        if (runHighest < lowest) break;
-        record = deleted.lastUnmarked(runHighest, lowest);
-        undoNoteRemoves(ed, record * length, runHighest - record);
-    }
+    const auto length = static_cast<size_t>(ed.st.wordLength);
+    const uint8_t* base = ed.st.store.block.data();
+    constexpr size_t kRunsAtOnce = 256;
+    RemovalRun runs[kRunsAtOnce];
+    size_t held = 0;
+    deleted.runsDown(lowest, highest, [&](int32_t runLowest, int32_t runHighest) {
+        if (held == kRunsAtOnce) {
+            undoNoteRemoveRuns(ed, runs, held);
+            held = 0;
+        }
+        runs[held++] = {runHighest, runHighest - runLowest + 1, base + static_cast<size_t>(runLowest - 1) * length};
+    });
+    undoNoteRemoveRuns(ed, runs, held);
 }
 
 // Closes up the records `from`..`count` of the store over the deleted ones
@@ -145,17 +177,20 @@ void closeUp(EditorState& st, const DeletedRecords& deleted, int32_t from, int32
     const auto length = static_cast<size_t>(st.wordLength);
     uint8_t* base = st.store.block.data();
     uint8_t* to = base + static_cast<size_t>(from - 1) * length;
-    int32_t record = from;
-    while (record <= count) {
-        const int32_t runStart = deleted.firstUnmarked(record, highest);
-        record = deleted.firstMarked(runStart, highest);
-        // Past the highest deleted record the rest is kept.
-        if (record > highest) record = count + 1;
-        const size_t bytes = static_cast<size_t>(record - runStart) * length;
-        uint8_t* runFrom = base + static_cast<size_t>(runStart - 1) * length;
-        if (bytes > 0 && runFrom != to) moveDown(to, runFrom, bytes);
+    // The records kept from `kept` up to the next deleted one move down.
+    int32_t kept = from;
+    auto moveKept = [&](int32_t end) {
+        const size_t bytes = static_cast<size_t>(end - kept) * length;
+        const uint8_t* keptFrom = base + static_cast<size_t>(kept - 1) * length;
+        if (bytes > 0 && keptFrom != to) moveDown(to, keptFrom, bytes);
         to += bytes;
-    }
+    };
+    deleted.runsUp(from, highest, [&](int32_t runLowest, int32_t runHighest) {
+        moveKept(runLowest);
+        kept = runHighest + 1;
+    });
+    // Past the highest deleted record the rest is kept.
+    moveKept(count + 1);
     // The freed records: the last word once, then what is filled so far
     // copied on, doubling.
     const uint8_t* end = base + static_cast<size_t>(count) * length;

@@ -111,12 +111,11 @@ void undoNoteRemove(Editor& ed, int32_t gapOffset) {
     st.undo.listChanged = true;
 }
 
-void undoNoteRemoves(Editor& ed, int32_t gapOffset, int32_t n) {
+void undoNoteRemoveRuns(Editor& ed, const RemovalRun* runs, size_t count) {
     EditorState& st = ed.st;
-    if (n <= 0) return;
-    // Each removal leaves at least the record below it.
+    if (count == 0) return;
     if (st.wordCount <= 1) return;
-    st.undo.log.recordRemoves(st.wordLength, recordOf(st, gapOffset) + n - 1, n, recordAt(st, gapOffset));
+    st.undo.log.recordRemoveRuns(st.wordLength, runs, count);
     st.undo.listChanged = true;
 }
 

@@ -3,18 +3,21 @@
 // cut record each change before (put, remove, cut) or after (insert) they
 // make it; the key loop closes a step before each key; Alt-U and Alt-E take
 // a step back and make it again.
+#include <cstddef>
 #include <cstdint>
 
 #include "editor/editor.h"
+#include "editor/undo_log.h"
 
 namespace editor {
 
 void undoNotePut(Editor& ed, int32_t offset, const uint8_t* word);
 void undoNoteInsert(Editor& ed, int32_t gapOffset);
 void undoNoteRemove(Editor& ed, int32_t gapOffset);
-// `n` records removed one after another from the one at `gapOffset` up, as
-// n calls of undoNoteRemove from the highest down note them.
-void undoNoteRemoves(Editor& ed, int32_t gapOffset, int32_t n);
+// Runs of records removed one after another, each run as calls of
+// undoNoteRemove from its highest record down note them, read from the
+// store as it is before any of them is made.
+void undoNoteRemoveRuns(Editor& ed, const RemovalRun* runs, size_t count);
 void undoNoteCut(Editor& ed, int32_t newCount);
 void undoListOpened(Editor& ed);
 void undoBeforeKeyRead(Editor& ed);

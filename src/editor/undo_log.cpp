@@ -233,6 +233,88 @@ void UndoLog::recordRemoves(int wordLength, int32_t highest, int32_t n, const ui
     }
 }
 
+// The largest varint header, and a run's count after it.
+constexpr size_t kMostHeaderBytes = 10;
+
+void UndoLog::recordRemoveRuns(int wordLength, const RemovalRun* runs, size_t count) {
+    const auto length = static_cast<size_t>(wordLength);
+    size_t i = 0;
+    // A run that may go on with the step's last change (or opens the step)
+    // takes the general way; so does the first run of a step.
+    auto followsLast = [&](const RemovalRun& run) {
+        const Step& step = steps_.back();
+        return !open_ || step.changes.empty() || run.highest == step.lastRecord - 1;
+    };
+    while (i < count && followsLast(runs[i])) recordRemoves(wordLength, runs[i++]);
+    if (i == count) return;
+    size_t bound = 0;
+    for (size_t k = i; k < count; ++k) {
+        bound += kMostHeaderBytes + kRunCountBytes + static_cast<size_t>(runs[k].n) * length;
+    }
+    Step& step = steps_.back();
+    StepSummary& summary = step.summary;
+    size_t end = step.changes.size();
+    step.changes.resize(end + bound);
+    for (; i < count; ++i) {
+        const RemovalRun& run = runs[i];
+        if (run.n <= 0) continue;
+        if (run.highest == step.lastRecord - 1) {
+            // It goes on with the run before it: the general way, on the
+            // bytes written so far.
+            step.changes.resize(end);
+            recordRemoves(wordLength, run);
+            end = step.changes.size();
+            size_t rest = 0;
+            for (size_t k = i + 1; k < count; ++k) {
+                rest += kMostHeaderBytes + kRunCountBytes + static_cast<size_t>(runs[k].n) * length;
+            }
+            step.changes.resize(end + rest);
+            continue;
+        }
+        // What recordRemove notes for the run's first removal, and what
+        // the removals after it leave: a single removal; or a run holding
+        // its word once when every word is the same, else each word from
+        // the highest record down.
+        const int32_t lowestRecord = run.highest - run.n + 1;
+        const uint8_t* highestWord = run.lowest + static_cast<size_t>(run.n - 1) * length;
+        if (summary.removes == 0) noteRecord(step, run.highest, highestWord);
+        noteRecord(step, lowestRecord, nullptr);
+        summary.removes += static_cast<uint32_t>(run.n);
+        summary.insertedLast = 0;
+        const Kind kind = run.n == 1 ? Kind::remove : Kind::removeRun;
+        uint8_t* out = step.changes.data() + end;
+        step.lastChangeAt = end;
+        uint64_t header = (zigzag(int64_t{run.highest} - step.lastRecord) << 2) | static_cast<uint64_t>(kind);
+        while (header >= 0x80) {
+            *out++ = static_cast<uint8_t>(header | 0x80);
+            header >>= 7;
+        }
+        *out++ = static_cast<uint8_t>(header);
+        if (run.n == 1) {
+            std::memcpy(out, run.lowest, length);
+            out += length;
+        } else {
+            bool oneWord = true;
+            for (int32_t k = 0; k + 1 < run.n && oneWord; ++k) {
+                oneWord = std::memcmp(run.lowest + static_cast<size_t>(k) * length, highestWord, length) == 0;
+            }
+            writeCount(out, oneWord ? kOneWordRun | static_cast<uint32_t>(run.n) : static_cast<uint32_t>(run.n));
+            out += kRunCountBytes;
+            if (oneWord) {
+                std::memcpy(out, highestWord, length);
+                out += length;
+            } else {
+                copyWordsDown(out, run.lowest, run.n, length);
+                out += static_cast<size_t>(run.n) * length;
+            }
+        }
+        end = static_cast<size_t>(out - step.changes.data());
+        step.lastRecord = lowestRecord;
+        step.lastKind = kind;
+    }
+    step.changes.resize(end);
+}
+
 void UndoLog::markCut() {
     if (open_) steps_.back().summary.cut = true;
 }

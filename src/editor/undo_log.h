@@ -30,6 +30,14 @@ struct StepSummary {
     int32_t insertedLast = 0;
 };
 
+// Records highest, highest - 1, ... (n of them) removed one after another;
+// `lowest` holds their words in list order, from record highest - n + 1.
+struct RemovalRun {
+    int32_t highest;
+    int32_t n;
+    const uint8_t* lowest;
+};
+
 class UndoLog {
 public:
     static constexpr size_t kDefaultMemoryCap = size_t{32} << 20;
@@ -49,6 +57,11 @@ public:
     // another, noted exactly as n calls of recordRemove note them; `lowest`
     // holds their words in list order, from record highest - n + 1.
     void recordRemoves(int wordLength, int32_t highest, int32_t n, const uint8_t* lowest);
+    void recordRemoves(int wordLength, const RemovalRun& run) { recordRemoves(wordLength, run.highest, run.n, run.lowest); }
+    // Runs of removals one after another, each noted exactly as
+    // recordRemoves notes it: a sweep's deletions, thousands of runs of a
+    // record or two, written in one go.
+    void recordRemoveRuns(int wordLength, const RemovalRun* runs, size_t count);
     // Marks the open step as a save's cut.
     void markCut();
     void endStep();
@@ -69,6 +82,10 @@ public:
     size_t undoable() const { return done_; }
     // Memory the kept steps take, their bookkeeping included.
     size_t memoryUsed() const { return memory_; }
+    // Kept step `step` (from the oldest) as it is held, for holding two ways
+    // of noting the same changes to one another.
+    const std::vector<uint8_t>& changesOf(size_t step) const { return steps_[step].changes; }
+    const StepSummary& summaryOf(size_t step) const { return steps_[step].summary; }
 
 private:
     enum class Kind : uint8_t { put = 0, insert = 1, remove = 2, removeRun = 3 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -152,6 +153,109 @@ TEST(UndoLog, RunsOfCopiesBrokenByAnotherWordComeBackInOrder) {
             log.redo(s.bytes.data(), s.count);
             ASSERT_EQ(s.list(), lists[i]) << "after redoing step " << i;
         }
+    }
+}
+
+// The sweep's runs of removals noted in one go against the same removals
+// noted one at a time: the same bytes in the step, the same summary, and the
+// same list after undo and redo. The runs are read from the list before any
+// of them is made, from the highest down, over random patterns of deleted
+// records (every other one, sparse, long runs) of words from few letters (so
+// that runs of one word's copies come and break), after whatever the step
+// held before: nothing, a put, an insertion, a removal the first run goes on
+// from. Some runs are split in two that go on from one another.
+TEST(UndoLog, RunsOfRemovalsInOneGoAreNotedAsOneAtATime) {
+    std::mt19937 rng(4417);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    for (int round = 0; round < 600; ++round) {
+        SCOPED_TRACE(round);
+        const int length = std::vector<int>{2, 4, 5, 9, 30}[static_cast<size_t>(pick(0, 4))];
+        const auto size = static_cast<size_t>(length);
+        const int letters = pick(1, 3);
+        const int32_t count = pick(2, 900);
+        std::vector<uint8_t> list(static_cast<size_t>(count + 2) * size);
+        for (uint8_t& b : list) b = static_cast<uint8_t>('A' + pick(0, letters - 1));
+        auto at = [&](std::vector<uint8_t>& bytes, int32_t record) { return bytes.data() + static_cast<size_t>(record - 1) * size; };
+        // The deleted records, never record 1.
+        const int pattern = pick(0, 2);
+        std::vector<bool> deleted(static_cast<size_t>(count) + 1, false);
+        for (int32_t r = 2; r <= count; ++r) {
+            deleted[static_cast<size_t>(r)] = pattern == 0 ? r % 2 == 0 : pattern == 1 ? pick(0, 9) == 0 : pick(0, 9) != 0;
+        }
+        std::vector<RemovalRun> runs;
+        for (int32_t r = count; r >= 2; --r) {
+            if (!deleted[static_cast<size_t>(r)]) continue;
+            const int32_t highest = r;
+            while (r >= 2 && deleted[static_cast<size_t>(r)]) --r;
+            const int32_t n = highest - r;
+            if (n >= 2 && pick(0, 3) == 0) {
+                // Split: the upper part, then the rest going on from it.
+                const int32_t upper = pick(1, n - 1);
+                runs.push_back({highest, upper, at(list, highest - upper + 1)});
+                runs.push_back({highest - upper, n - upper, at(list, r + 1)});
+            } else {
+                runs.push_back({highest, n, at(list, r + 1)});
+            }
+        }
+        UndoLog one, batch;
+        std::vector<uint8_t> storeOne = list;
+        std::vector<uint8_t> storeBatch = list;
+        int32_t countOne = count;
+        int32_t countBatch = count;
+        // What the step held before the runs.
+        const int before = pick(0, 3);
+        const std::vector<uint8_t> word(size, 'Z');
+        for (UndoLog* log : {&one, &batch}) {
+            if (before == 1) log->recordPut(length, count, at(list, count), word.data());
+            if (before == 2) log->recordInsert(length, count + 1, at(list, count));
+            if (before == 3 && !runs.empty()) log->recordRemove(length, runs[0].highest + 1, word.data());
+        }
+        for (const RemovalRun& run : runs) {
+            for (int32_t k = 0; k < run.n; ++k) {
+                one.recordRemove(length, run.highest - k, run.lowest + static_cast<size_t>(run.n - 1 - k) * size);
+            }
+        }
+        // In chunks, as the sweep hands them over.
+        for (size_t from = 0; from < runs.size();) {
+            const size_t chunk = std::min(runs.size() - from, static_cast<size_t>(pick(1, 300)));
+            batch.recordRemoveRuns(length, runs.data() + from, chunk);
+            from += chunk;
+        }
+        ASSERT_EQ(batch.steps(), one.steps());
+        if (one.steps() == 0) continue;
+        const size_t last = one.steps() - 1;
+        ASSERT_EQ(batch.changesOf(last), one.changesOf(last));
+        const StepSummary& a = one.summaryOf(last);
+        const StepSummary& b = batch.summaryOf(last);
+        EXPECT_EQ(b.puts, a.puts);
+        EXPECT_EQ(b.inserts, a.inserts);
+        EXPECT_EQ(b.removes, a.removes);
+        EXPECT_EQ(b.word, a.word);
+        EXPECT_EQ(b.lowestRecord, a.lowestRecord);
+        EXPECT_EQ(b.insertedLast, a.insertedLast);
+        one.endStep();
+        batch.endStep();
+        EXPECT_EQ(batch.memoryUsed(), one.memoryUsed());
+        // Made on the store, the removals leave the same list; undone, the
+        // list as it was; redone, the same again.
+        auto apply = [&](std::vector<uint8_t>& store, int32_t& n) {
+            for (const RemovalRun& run : runs) {
+                const int32_t low = run.highest - run.n + 1;
+                std::memmove(at(store, low), at(store, run.highest + 1), static_cast<size_t>(n - run.highest) * size);
+                n -= run.n;
+            }
+        };
+        if (before != 0) continue;
+        apply(storeOne, countOne);
+        apply(storeBatch, countBatch);
+        const int32_t countAfter = countOne;
+        const std::vector<uint8_t> after(storeOne.begin(), storeOne.begin() + static_cast<std::ptrdiff_t>(countAfter) * length);
+        batch.undo(storeBatch.data(), countBatch);
+        ASSERT_EQ(countBatch, count);
+        EXPECT_TRUE(std::equal(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(count) * length, storeBatch.begin()));
+        batch.redo(storeBatch.data(), countBatch);
+        ASSERT_EQ(countBatch, countAfter);
+        EXPECT_TRUE(std::equal(after.begin(), after.end(), storeBatch.begin()));
     }
 }
 
