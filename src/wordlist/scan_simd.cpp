@@ -218,6 +218,9 @@ inline V keepInSet(V bytes, const Prepared& p, V keep) {
     return both(keep, in);
 }
 
+// Two sets of a two-letter pattern need the byte shuffle: the steps count them.
+inline uint32_t countTwoSets(const uint8_t*, const ByteSet&, const ByteSet&, uint32_t, uint32_t*) { return 0; }
+
 #include "wordlist/scan_simd_body.inc"
 
 #undef SCAN_TARGET
@@ -290,6 +293,89 @@ SCAN_TARGET inline V keepInSet(V bytes, const Prepared& p, V keep) {
     const V highBits = _mm256_shuffle_epi8(p.high, _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble));
     const V outside = _mm256_cmpeq_epi8(_mm256_and_si256(lowBits, highBits), _mm256_setzero_si256());
     return _mm256_andnot_si256(outside, keep);
+}
+
+// Two-letter records whose two positions each allow a set, counted: every
+// byte is looked up in one pair of nibble tables holding both sets, a bit
+// for each set and high nibble its members have, and the bits of its
+// position kept. Exact for any bytes, so no block is checked; none counted
+// where the two sets have more than eight high nibbles between them.
+SCAN_TARGET inline uint32_t countTwoSets(const uint8_t* store, const ByteSet& first, const ByteSet& second,
+                                         uint32_t n, uint32_t* counter) {
+    alignas(16) uint8_t low[16] = {};
+    alignas(16) uint8_t high[16] = {};
+    uint8_t positionBits[2] = {0, 0};
+    int nextBit = 0;
+    const ByteSet* const sets[2] = {&first, &second};
+    for (int k = 0; k < 2; ++k) {
+        for (int h = 0; h < 16; ++h) {
+            uint32_t members = lowNibbles(*sets[k], h);
+            if (members == 0) continue;
+            if (nextBit == 8) return 0;
+            const auto bit = static_cast<uint8_t>(1u << nextBit++);
+            high[h] = static_cast<uint8_t>(high[h] | bit);
+            positionBits[k] = static_cast<uint8_t>(positionBits[k] | bit);
+            for (; members != 0; members &= members - 1) {
+                const int l = __builtin_ctz(members);
+                low[l] = static_cast<uint8_t>(low[l] | bit);
+            }
+        }
+    }
+    const V tableLow = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(low)));
+    const V tableHigh = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(high)));
+    alignas(32) uint8_t lanes[kWidth];
+    for (size_t t = 0; t < kWidth; ++t) lanes[t] = positionBits[t % 2];
+    const V positions = load(lanes);
+    const V nibble = splat(0x0F);
+    const V zero = _mm256_setzero_si256();
+    // All ones in the two bytes of each record that fits: both of its
+    // bytes meet their position's bits.
+    auto fits = [&](V b) SCAN_TARGET {
+        const V lo = _mm256_and_si256(b, nibble);
+        const V hi = _mm256_and_si256(_mm256_srli_epi16(b, 4), nibble);
+        const V bits = _mm256_and_si256(
+            _mm256_and_si256(_mm256_shuffle_epi8(tableLow, lo), _mm256_shuffle_epi8(tableHigh, hi)), positions);
+        return _mm256_cmpeq_epi16(_mm256_cmpeq_epi8(bits, zero), zero);
+    };
+    // Two bits of a byte mask for each fitting record.
+    auto fitsIn = [&](const uint8_t* at) SCAN_TARGET { return maskOf(fits(load(at))); };
+    const size_t bytes = static_cast<size_t>(n) * 2;
+    uint64_t halves = 0;  // fitting records, twice each
+    size_t at = 0;
+    // Loads on vector boundaries from the first one on, the bytes before it
+    // as one vector, as the other two-letter counts take them.
+    const size_t skew = (0 - reinterpret_cast<uintptr_t>(store)) & (kWidth - 1);
+    if (skew % 2 == 0) {
+        halves += static_cast<uint64_t>(popcount(fitsIn(store) & ((uint64_t{1} << skew) - 1)));
+        at = skew;
+    }
+    // Blocks of whole turns of four vectors, each with its own tally: a
+    // lane gains at most one a turn, and a block holds fewer than 256.
+    constexpr size_t kTurn = 4 * kWidth;
+    constexpr size_t kBlockTurns = 64;
+    while (at + kTurn <= bytes) {
+        const size_t turns = std::min((bytes - at) / kTurn, kBlockTurns);
+        V t0 = zero, t1 = zero, t2 = zero, t3 = zero;
+        const uint8_t* from = store + at;
+        for (const uint8_t* const stop = from + turns * kTurn; from != stop; from += kTurn) {
+            t0 = _mm256_sub_epi8(t0, fits(load(from)));
+            t1 = _mm256_sub_epi8(t1, fits(load(from + kWidth)));
+            t2 = _mm256_sub_epi8(t2, fits(load(from + 2 * kWidth)));
+            t3 = _mm256_sub_epi8(t3, fits(load(from + 3 * kWidth)));
+            // Each in its own register from one turn to the next.
+            asm("" : "+x"(t0), "+x"(t1), "+x"(t2), "+x"(t3));
+        }
+        halves += tallySum(t0) + tallySum(t1) + tallySum(t2) + tallySum(t3);
+        at += turns * kTurn;
+    }
+    for (; at + kWidth <= bytes; at += kWidth) halves += static_cast<uint64_t>(popcount(fitsIn(store + at)));
+    if (at < bytes) {
+        // The last vector ends with the store; its lanes below `at` are counted.
+        const size_t last = bytes - kWidth;
+        halves += static_cast<uint64_t>(popcount(fitsIn(store + last) & (((uint64_t{1} << kWidth) - 1) << (at - last))));
+    }
+    *counter += static_cast<uint32_t>(halves / 2);
+    return n;
 }
 
 #include "wordlist/scan_simd_body.inc"
@@ -370,6 +456,10 @@ SCAN_TARGET inline Keep keepInSet(V bytes, const Prepared& p, Keep keep) {
     const V highBits = _mm512_shuffle_epi8(p.high, _mm512_and_si512(_mm512_srli_epi16(bytes, 4), nibble));
     return _mm512_mask_test_epi8_mask(keep, lowBits, highBits);
 }
+
+// Two sets of a two-letter pattern are left to the steps, whose kept bytes
+// are mask registers here.
+inline uint32_t countTwoSets(const uint8_t*, const ByteSet&, const ByteSet&, uint32_t, uint32_t*) { return 0; }
 
 #include "wordlist/scan_simd_body.inc"
 

@@ -582,6 +582,65 @@ TEST(ScanProperty, TwoLetterCountsHoldWhereAStrayByteMeetsAVectorOrBlockBoundary
     EXPECT_GT(checked, 10000);
 }
 
+// Two-letter patterns of two sets are counted by looking each byte up in
+// tables that hold both sets at once: sets of any bytes, sharing members or
+// high nibbles or not, up to and past the eight high nibbles the tables
+// have room for, on stores mostly of the sets' members, at every address.
+TEST(ScanProperty, TwoLetterCountsOfTwoSetsHoldForSetsOfAnyBytes) {
+    Random r(1717);
+    std::vector<uint8_t> block(kLoadLimit + 128);
+    const auto lineStart = (64 - reinterpret_cast<uintptr_t>(block.data()) % 64) % 64;
+    int countsWithFits = 0;
+    for (int round = 0; round < 400; ++round) {
+        FixedPattern fixed;
+        fixed.length = 2;
+        std::vector<uint8_t> members[2];
+        // Each set: a few high nibbles (the first set's reused now and then),
+        // a few members under each.
+        int nibbles[2][6];
+        for (int k = 0; k < 2; ++k) {
+            ByteSet& set = fixed.positions[static_cast<size_t>(k)];
+            const int count = 1 + r.upTo(r.chance(35) ? 6 : 3);
+            for (int i = 0; i < count; ++i) {
+                const int h = k == 1 && r.chance(40) ? nibbles[0][0] : r.upTo(16);
+                nibbles[k][i] = h;
+                const int under = 1 + r.upTo(r.chance(20) ? 16 : 4);
+                for (int j = 0; j < under; ++j) set.add(static_cast<uint8_t>(h * 16 + r.upTo(16)));
+            }
+            for (int b = 0; b < 256; ++b) {
+                if (set.has(static_cast<uint8_t>(b))) members[k].push_back(static_cast<uint8_t>(b));
+            }
+            if (members[k].size() == 1) set.add(static_cast<uint8_t>(members[k][0] ^ 1)), members[k].push_back(members[k][0] ^ 1);
+        }
+        const uint32_t records = r.chance(30) ? static_cast<uint32_t>(kLoadLimit / 2) - static_cast<uint32_t>(r.upTo(40))
+                                              : 16 + static_cast<uint32_t>(r.upTo(2000));
+        std::vector<uint8_t> bytes(static_cast<size_t>(records) * 2);
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const std::vector<uint8_t>& own = members[i % 2];
+            const std::vector<uint8_t>& other = members[1 - i % 2];
+            const int roll = r.upTo(100);
+            bytes[i] = roll < 75 ? own[static_cast<size_t>(r.upTo(static_cast<int>(own.size())))]
+                       : roll < 90 ? other[static_cast<size_t>(r.upTo(static_cast<int>(other.size())))]
+                                   : static_cast<uint8_t>(r.upTo(256));
+        }
+        const size_t offset = static_cast<size_t>(r.upTo(64));
+        uint8_t* store = block.data() + lineStart + offset;
+        std::memcpy(store, bytes.data(), bytes.size());
+        for (uint32_t start : {records, records - records / 3, 1 + records / 2}) {
+            uint32_t expected = 0;
+            for (uint32_t rec = 1; rec <= start; ++rec) expected += fixed.fits(store + (rec - 1) * 2);
+            if (expected > 0) ++countsWithFits;
+            for (const NamedKernel& k : kernels()) {
+                if (!k.available) continue;
+                uint32_t counted = 0;
+                k.kernel(store, fixed, start, nullptr, &counted);
+                ASSERT_EQ(counted, expected) << k.name << " offset " << offset << " start " << start << " round " << round;
+            }
+        }
+    }
+    EXPECT_GT(countsWithFits, 1000);
+}
+
 TEST(ScanProperty, StarPatternsFitWhatTheReferenceFits) {
     Random r(31337);
     for (int round = 0; round < 500; ++round) {
