@@ -242,8 +242,9 @@ void UndoLog::recordRemoveRuns(int wordLength, const RemovalRun* runs, size_t co
     // A run that may go on with the step's last change (or opens the step)
     // takes the general way; so does the first run of a step.
     auto followsLast = [&](const RemovalRun& run) {
+        if (!open_) return true;
         const Step& step = steps_.back();
-        return !open_ || step.changes.empty() || run.highest == step.lastRecord - 1;
+        return step.changes.empty() || run.highest == step.lastRecord - 1;
     };
     while (i < count && followsLast(runs[i])) recordRemoves(wordLength, runs[i++]);
     if (i == count) return;
