@@ -17,6 +17,9 @@
 //                                (1 five-letter pairs, 2 five-letter halves,
 //                                3 ten two-letter words, 4 thirty-letter pairs)
 //   BM_SweepWorstPty/<kind>      the same on a pty, paced from the sweep's start
+//   BM_SweepFrame/<kind>         the frame writer alone, alternating between the
+//                                screens before and after such a sweep
+//   BM_SweepPresent/<kind>       the same screens presented on a pty
 //
 // Lists: all 6,724 two-letter words of the 82 accepted characters, 13,107
 // five-letter words (a full store) and 2,184 thirty-letter words.
@@ -45,6 +48,8 @@
 #include "console/io.h"
 #include "console/key_codes.h"
 #include "console/terminal.h"
+#include "console/terminal_frame.h"
+#include "console/terminal_terminfo.h"
 #include "editor/edit_screen.h"
 #include "editor/key_loop.h"
 #include "editor/word_store.h"
@@ -407,6 +412,68 @@ void lengths(benchmark::internal::Benchmark* b) {
     b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 
+// Keeps every screen it is given: at the waits, the screen before the sweep
+// and the one after it.
+class RecordingDisplay : public console::Display {
+public:
+    void present(const console::TextScreen& screen, const console::CursorView& cursor) override {
+        screens.push_back(screen);
+        cursors.push_back(cursor);
+    }
+    void bell() override {}
+    std::vector<console::TextScreen> screens;
+    std::vector<console::CursorView> cursors;
+};
+
+// The screens a worst-case sweep presents, the first and the last.
+bool sweepScreens(benchmark::State& state, RecordingDisplay& display) {
+    ListDirectory dir(0, static_cast<int>(state.range(0)));
+    if (!sweepOnce(dir, dir.length(), display, false, Pacing::none, false).correct || display.screens.size() < 2) {
+        state.SkipWithError("the sweep did not end on word 1 with every word kept");
+        return false;
+    }
+    return true;
+}
+
+void BM_SweepFrame(benchmark::State& state) {
+    RecordingDisplay shown;
+    if (!sweepScreens(state, shown)) return;
+    const console::TerminalCapabilities caps = console::terminfo::frameCapabilities("xterm-256color", 16);
+    if (caps.cursorAddress.empty()) {
+        state.SkipWithError("no terminfo entry for xterm-256color");
+        return;
+    }
+    console::TerminalFrame frame(caps);
+    size_t bytes = 0;
+    size_t next = 0;
+    for (auto _ : state) {
+        const size_t at = next == 0 ? 0 : shown.screens.size() - 1;
+        std::string out = frame.update(shown.screens[at], shown.cursors[at]);
+        bytes += out.size();
+        benchmark::DoNotOptimize(out.data());
+        next ^= 1;
+    }
+    state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+}
+
+void BM_SweepPresent(benchmark::State& state) {
+    RecordingDisplay shown;
+    if (!sweepScreens(state, shown)) return;
+    PtyTerminal pty;
+    if (!pty.terminal) {
+        state.SkipWithError(pty.error.c_str());
+        return;
+    }
+    size_t next = 0;
+    for (auto _ : state) {
+        const size_t at = next == 0 ? 0 : shown.screens.size() - 1;
+        pty.terminal->present(shown.screens[at], shown.cursors[at]);
+        next ^= 1;
+    }
+    state.counters["ptyBytes"] = benchmark::Counter(static_cast<double>(pty.bytesShown.load()),
+                                                    benchmark::Counter::kAvgIterations);
+}
+
 BENCHMARK(BM_Sweep)->Apply(lengths);
 BENCHMARK(BM_SweepEagerDrawing)->Apply(lengths);
 BENCHMARK(BM_SweepColumnScan)->Apply(lengths);
@@ -414,5 +481,7 @@ BENCHMARK(BM_SweepPty)->Apply(lengths);
 BENCHMARK(BM_SweepPtyFromSweepStart)->Apply(lengths);
 BENCHMARK(BM_SweepWorst)->Apply(worstCases);
 BENCHMARK(BM_SweepWorstPty)->Apply(worstCases);
+BENCHMARK(BM_SweepFrame)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SweepPresent)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
