@@ -117,6 +117,22 @@ void scatter(TextScreen& screen, std::mt19937& random, int count) {
     }
 }
 
+// A blank screen but for a few runs of letters: from one such screen to
+// the next a draw from a clear is the shorter by a few bytes, or longer.
+void sparse(TextScreen& screen, std::mt19937& random) {
+    screen.fill(' ', 0x07);
+    const int runs = static_cast<int>(random() % 7);
+    for (int k = 0; k < runs; ++k) {
+        const int row = 1 + static_cast<int>(random() % kRows);
+        const int from = 1 + static_cast<int>(random() % kColumns);
+        const int length = 1 + static_cast<int>(random() % 80);
+        const uint8_t attribute = kAttributes[random() % std::size(kAttributes)];
+        for (int c = from; c <= std::min(kColumns, from + length - 1); ++c) {
+            screen.setCell(row, c, static_cast<uint8_t>('A' + random() % 26), attribute);
+        }
+    }
+}
+
 // A blank row's cells in other attributes that show the same: the writer
 // sends nothing for them, or erases the rest of a row that must go.
 void reblank(TextScreen& screen, std::mt19937& random) {
@@ -133,11 +149,12 @@ TEST_P(FrameBytesTest, EveryFrameIsTheBytesOfThePlainWriter) {
     TextScreen screen;
     screen.fill(' ', 0x07);
     for (int step = 0; step < 500 && !HasFailure(); ++step) {
-        switch (random() % 8) {
+        switch (random() % 9) {
             case 0: drawPage(screen, random, 1 + static_cast<int>(random() % 30)); break;
             case 1: scatter(screen, random, 1500); break;
             case 2: reblank(screen, random); break;
             case 3: break;  // the same screen again, the cursor maybe elsewhere
+            case 4: sparse(screen, random); break;
             default: scatter(screen, random, static_cast<int>(random() % 12)); break;
         }
         const CursorView cursor{1 + static_cast<int>(random() % kRows), 1 + static_cast<int>(random() % kColumns),
