@@ -443,7 +443,12 @@ int nextCell(const uint64_t (&cells)[2], int from) {
     return kColumns;
 }
 
-bool hasCell(const uint64_t (&cells)[2], int cell) { return ((cells[cell / 64] >> (cell % 64)) & 1) != 0; }
+// How many cells from `from` (from 0) on have their bits set, one after another.
+int differingRun(const uint64_t (&cells)[2], int from) {
+    if (from >= 64) return std::countr_one(cells[1] >> (from - 64));
+    const int run = std::countr_one(cells[0] >> from);
+    return from + run < 64 ? run : run + std::countr_one(cells[1]);
+}
 
 }  // namespace
 
@@ -517,37 +522,56 @@ void TerminalFrame::drawRow(Bytes& out, const TextScreen& screen, int row) {
 // of the row might be asked for. Gives the last column written.
 int TerminalFrame::glyphRun(Bytes& out, const TextScreen& screen, int row, int column,
                             const uint64_t (&differing)[2]) {
+    // All in locals: the compiler must take the bytes written for any of
+    // the frame's own fields, and would load those again at every cell.
     const Tables& tables = *tables_;
+    const Style* const styles = tables.styles.data();
+    const bool* const space = tables.space.data();
+    const bool* const plainBackground = tables.plainBackground.data();
+    const Tables::Glyph* const glyphs = tables.glyphs.data();
+    const uint8_t* const glyphBytes = tables.glyphBytes.data();
     const Style style = style_;
     const bool mayErase = !caps_.clearToEnd.empty();
-    // Kept in locals: the compiler must assume the bytes written may be
-    // the frame's own fields.
-    char* to = out.room(4 * static_cast<size_t>(kColumns - column + 1));
-    uint8_t* shown = shown_.bytes.data();
-    const uint8_t* now = screen.bytes.data();
+    const uint8_t* const now = screen.bytes.data() + TextScreen::offset(row, 1);
+    uint8_t* const shown = shown_.bytes.data() + TextScreen::offset(row, 1);
+    // The cells it may take: those that differ, one after another, and
+    // never the last column.
+    const int first = column - 1;
+    const int last = std::min(first + differingRun(differing, first), kColumns - 1) - 1;
+    char* to = out.room(4 * static_cast<size_t>(last - first + 1));
     size_t solid = shownSolid_;
-    int c = column;
-    for (int at = TextScreen::offset(row, c);; at += 2) {
-        const uint8_t character = now[at];
-        const uint8_t attribute = now[at + 1];
-        std::memcpy(to, tables.glyphs[character].bytes, 4);
-        to += tables.glyphBytes[character];
+    uint8_t runAttribute = now[2 * first + 1];
+    int cell = first;
+    for (;;) {
+        const uint8_t character = now[2 * cell];
+        const uint8_t attribute = now[2 * cell + 1];
+        std::memcpy(to, glyphs[character].bytes, 4);
+        to += glyphBytes[character];
         // Never the corner: the last column is not in a run.
-        solid += solidBytes(character, attribute);
-        solid -= solidBytes(shown[at], shown[at + 1]);
-        shown[at] = character;
-        shown[at + 1] = attribute;
-        if (c + 1 == kColumns || !hasCell(differing, c)) break;
-        const uint8_t nextCharacter = now[at + 2];
-        const uint8_t nextAttribute = now[at + 3];
-        if (blank(nextCharacter, nextAttribute) && (mayErase || blank(shown[at + 2], shown[at + 3]))) break;
-        if (!(tables.styles[nextAttribute] == style)) break;
-        ++c;
+        const uint8_t shownCharacter = shown[2 * cell];
+        const uint8_t shownAttribute = shown[2 * cell + 1];
+        solid += (space[character] && plainBackground[attribute]) ? 0 : glyphBytes[character];
+        solid -= (space[shownCharacter] && plainBackground[shownAttribute]) ? 0 : glyphBytes[shownCharacter];
+        shown[2 * cell] = character;
+        shown[2 * cell + 1] = attribute;
+        if (cell == last) break;
+        const uint8_t nextCharacter = now[2 * cell + 2];
+        const uint8_t nextAttribute = now[2 * cell + 3];
+        if (nextAttribute != runAttribute) {
+            if (!(styles[nextAttribute] == style)) break;
+            runAttribute = nextAttribute;
+        }
+        if (space[nextCharacter] && plainBackground[nextAttribute] &&
+            (mayErase || (space[shown[2 * cell + 2]] && plainBackground[shown[2 * cell + 3]]))) {
+            break;
+        }
+        ++cell;
     }
     out.commit(to);
     shownSolid_ = solid;
-    column_ = c + 1;
-    return c;
+    row_ = row;
+    column_ = cell + 2;
+    return cell + 1;
 }
 
 // Erases the row from `column` on, all of it blank on the screen.
