@@ -235,6 +235,17 @@ std::unique_ptr<Terminal> Terminal::openOn(int inFd, int outFd, const char* term
     scrollok(stdscr, FALSE);
     idlok(stdscr, FALSE);
     leaveok(stdscr, FALSE);
+    // The frames go to the terminal as they are made: output processing
+    // would look at every byte of them on the way, and what the found modes
+    // may ask of it (carriage returns made line feeds, lower case made
+    // upper) would change them. Curses keeps it as the program's mode, for
+    // every resume.
+    termios modes{};
+    if (tcgetattr(outFd, &modes) == 0) {
+        modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        tcsetattr(outFd, TCSADRAIN, &modes);
+        def_prog_mode();
+    }
     state.setUpColours();
     state.frame = std::make_unique<TerminalFrame>(terminfo::currentFrameCapabilities(state.colours));
 

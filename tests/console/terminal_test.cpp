@@ -436,6 +436,32 @@ TEST_F(PtyTerminalTest, ResumeRedrawsEverything) {
     EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
 }
 
+// Output processing that the modes found ask for (carriage returns made
+// line feeds, lower case made upper) would change the frames on the way:
+// in full screen, and after a resume, they reach the terminal as they were
+// made, and the modes found come back as they were.
+TEST_F(PtyTerminalTest, FramesReachTheTerminalAsTheyWereMade) {
+    termios found = before_;
+    found.c_oflag |= OPOST | OCRNL | OLCUC;
+    ASSERT_EQ(tcsetattr(slave_, TCSANOW, &found), 0);
+    open();
+    takeOutput();
+    terminal_->present(screenWith("hello"), CursorView{1, 1, true});
+    const std::string drawn = takeOutput();
+    EXPECT_NE(drawn.find("hello"), std::string::npos);
+    EXPECT_EQ(drawn.find("HELLO"), std::string::npos);
+    terminal_->restore();
+    termios after{};
+    tcgetattr(slave_, &after);
+    EXPECT_TRUE(sameModes(found, after));
+    takeOutput();
+    terminal_->resume();
+    terminal_->present(screenWith("again"), CursorView{1, 1, true});
+    const std::string resumed = takeOutput();
+    EXPECT_NE(resumed.find("again"), std::string::npos);
+    EXPECT_EQ(resumed.find("AGAIN"), std::string::npos);
+}
+
 TEST_F(PtyTerminalTest, ReadsAndDecodesKeys) {
     open();
     type("\x1b[1;5H" "a\xc3\xa9" "\x1b[3;2~" "\r" "\x7f");
