@@ -65,13 +65,16 @@ private:
         int8_t background = -1;
         bool bold = false;
         bool reverse = false;
-        bool operator==(const Style&) const = default;
+        bool operator==(const Style& other) const { return std::memcmp(this, &other, sizeof(Style)) == 0; }
     };
+    static_assert(sizeof(Style) == 4);
 
     // Where a frame is put together: the room stays from one frame to the
     // next, so that a present allocates nothing.
     class Bytes {
     public:
+        // A page of words takes a few kilobytes: room for them from the start.
+        Bytes() : room_(4096) {}
         void clear() { size_ = 0; }
         size_t size() const { return size_; }
         const char* data() const { return room_.data(); }
@@ -101,9 +104,11 @@ private:
         size_t size_ = 0;
     };
 
-    // A move worked out once, as bytes in the tables' store.
-    struct Move;
+    // What depends on the capabilities alone, worked out once: a cell's
+    // style and glyph by its bytes, the colours, and the cursor moves as
+    // they are asked for.
     struct Tables;
+    struct Move;
 
     void draw(Bytes& out, const TextScreen& screen, const CursorView& cursor);
     void drawRow(Bytes& out, const TextScreen& screen, int row);
