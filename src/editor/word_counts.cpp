@@ -33,7 +33,7 @@ size_t capacityFor(size_t words) {
 
 // Equal words of `length` bytes (2 to 30), in a few loads instead of a
 // call: this runs at every probe of every lookup.
-bool sameWord(const uint8_t* a, const uint8_t* b, size_t length) {
+[[gnu::always_inline]] inline bool sameWord(const uint8_t* a, const uint8_t* b, size_t length) {
     auto load = [](const uint8_t* p, auto value) {
         std::memcpy(&value, p, sizeof value);
         return value;
@@ -144,9 +144,10 @@ void WordCounts::forgetSlots() {
 // Below this a table comes from the heap, whose pages are mostly in use.
 constexpr size_t kMappedTableBytes = size_t{64} << 10;
 
-void* WordCounts::allocateZeroed(size_t bytes) {
+void* WordCounts::allocateZeroed(size_t bytes, bool everyPage) {
     if (bytes >= kMappedTableBytes) {
-        void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        const int populate = everyPage ? MAP_POPULATE : 0;
+        void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | populate, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
         return p;
     }

@@ -98,8 +98,9 @@ private:
     // Two-letter words are counted in pairs_, one count for each pair of
     // bytes, found by the two bytes themselves: no hash, no probe, no
     // comparison, at every record of the load and every step of a sweep.
-    // 128 KB of zeros from calloc, so only the pages where the list's words
-    // fall are ever touched. Longer words go into the hashed table.
+    // 128 KB of zeros mapped without its pages, so only the pages where the
+    // list's words fall are ever touched. Longer words go into the hashed
+    // table.
     uint16_t& pairCount(const uint8_t* word) { return pairs_[pairKey(word)]; }
     const uint16_t& pairCount(const uint8_t* word) const { return pairs_[pairKey(word)]; }
     static size_t pairKey(const uint8_t* word) {
@@ -154,18 +155,24 @@ private:
     // word: a word has one slot.
     bool remembering_ = false;
     std::vector<uint16_t> slotOf_;
-    // Zeroed by the system, not by writing zeros. A table of some size is
-    // mapped with its pages in place: the first lookup in a page reads it
-    // before anything is written there, and a fresh page that is read first
-    // faults twice (once for the read, again at the first write), which for
-    // every page of a table costs more than the whole sweep that uses it.
-    template <class T>
+    // Zeroed by the system, not by writing zeros. A hashed table of some
+    // size is mapped with its pages in place (kEveryPage): its words fall
+    // on every page, the first lookup in a page reads it before anything is
+    // written there, and a fresh page that is read first faults twice (once
+    // for the read, again at the first write), which for every page of a
+    // table costs more than the whole sweep that uses it. The pair counts
+    // are mapped bare: a list's words fall on a few of their pages only.
+    template <class T, bool kEveryPage = true>
     struct ZeroedAllocator {
         using value_type = T;
+        template <class U>
+        struct rebind {
+            using other = ZeroedAllocator<U, kEveryPage>;
+        };
         ZeroedAllocator() = default;
         template <class U>
-        ZeroedAllocator(const ZeroedAllocator<U>&) {}
-        T* allocate(size_t n) { return static_cast<T*>(allocateZeroed(n * sizeof(T))); }
+        ZeroedAllocator(const ZeroedAllocator<U, kEveryPage>&) {}
+        T* allocate(size_t n) { return static_cast<T*>(allocateZeroed(n * sizeof(T), kEveryPage)); }
         void deallocate(T* p, size_t n) { freeZeroed(p, n * sizeof(T)); }
         // Growing leaves the calloc'd zeros as they are.
         template <class U>
@@ -176,14 +183,14 @@ private:
         }
         bool operator==(const ZeroedAllocator&) const { return true; }
     };
-    static void* allocateZeroed(size_t bytes);
+    static void* allocateZeroed(size_t bytes, bool everyPage);
     static void freeZeroed(void* p, size_t bytes);
     using Table = std::vector<uint8_t, ZeroedAllocator<uint8_t>>;
     // A table of `bytes` zeros.
     static Table zeroedTable(size_t bytes);
     Table table_;
     static constexpr size_t kPairs = size_t{1} << 16;
-    std::vector<uint16_t, ZeroedAllocator<uint16_t>> pairs_;
+    std::vector<uint16_t, ZeroedAllocator<uint16_t, false>> pairs_;
 };
 
 }  // namespace editor
