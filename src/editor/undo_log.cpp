@@ -248,28 +248,21 @@ void UndoLog::recordRemoveRuns(int wordLength, const RemovalRun* runs, size_t co
     };
     while (i < count && followsLast(runs[i])) recordRemoves(wordLength, runs[i++]);
     if (i == count) return;
+    // Room for the rest asked for once; the bytes are appended to it.
     size_t bound = 0;
     for (size_t k = i; k < count; ++k) {
-        bound += kMostHeaderBytes + kRunCountBytes + static_cast<size_t>(runs[k].n) * length;
+        bound += kMostHeaderBytes + kRunCountBytes + static_cast<size_t>(std::max(runs[k].n, 0)) * length;
     }
     Step& step = steps_.back();
     StepSummary& summary = step.summary;
-    size_t end = step.changes.size();
-    step.changes.resize(end + bound);
+    std::vector<uint8_t>& changes = step.changes;
+    changes.reserve(changes.size() + bound);
     for (; i < count; ++i) {
         const RemovalRun& run = runs[i];
         if (run.n <= 0) continue;
         if (run.highest == step.lastRecord - 1) {
-            // It goes on with the run before it: the general way, on the
-            // bytes written so far.
-            step.changes.resize(end);
+            // It goes on with the run before it: the general way.
             recordRemoves(wordLength, run);
-            end = step.changes.size();
-            size_t rest = 0;
-            for (size_t k = i + 1; k < count; ++k) {
-                rest += kMostHeaderBytes + kRunCountBytes + static_cast<size_t>(runs[k].n) * length;
-            }
-            step.changes.resize(end + rest);
             continue;
         }
         // What recordRemove notes for the run's first removal, and what
@@ -283,37 +276,27 @@ void UndoLog::recordRemoveRuns(int wordLength, const RemovalRun* runs, size_t co
         summary.removes += static_cast<uint32_t>(run.n);
         summary.insertedLast = 0;
         const Kind kind = run.n == 1 ? Kind::remove : Kind::removeRun;
-        uint8_t* out = step.changes.data() + end;
-        step.lastChangeAt = end;
-        uint64_t header = (zigzag(int64_t{run.highest} - step.lastRecord) << 2) | static_cast<uint64_t>(kind);
-        while (header >= 0x80) {
-            *out++ = static_cast<uint8_t>(header | 0x80);
-            header >>= 7;
-        }
-        *out++ = static_cast<uint8_t>(header);
+        appendHeader(step, kind, run.highest);
         if (run.n == 1) {
-            std::memcpy(out, run.lowest, length);
-            out += length;
+            changes.insert(changes.end(), run.lowest, run.lowest + length);
         } else {
             bool oneWord = true;
             for (int32_t k = 0; k + 1 < run.n && oneWord; ++k) {
                 oneWord = std::memcmp(run.lowest + static_cast<size_t>(k) * length, highestWord, length) == 0;
             }
-            writeCount(out, oneWord ? kOneWordRun | static_cast<uint32_t>(run.n) : static_cast<uint32_t>(run.n));
-            out += kRunCountBytes;
+            uint8_t runCount[kRunCountBytes];
+            writeCount(runCount, oneWord ? kOneWordRun | static_cast<uint32_t>(run.n) : static_cast<uint32_t>(run.n));
+            changes.insert(changes.end(), runCount, runCount + kRunCountBytes);
             if (oneWord) {
-                std::memcpy(out, highestWord, length);
-                out += length;
+                changes.insert(changes.end(), highestWord, highestWord + length);
             } else {
-                copyWordsDown(out, run.lowest, run.n, length);
-                out += static_cast<size_t>(run.n) * length;
+                const size_t end = changes.size();
+                changes.resize(end + static_cast<size_t>(run.n) * length);
+                copyWordsDown(changes.data() + end, run.lowest, run.n, length);
             }
         }
-        end = static_cast<size_t>(out - step.changes.data());
         step.lastRecord = lowestRecord;
-        step.lastKind = kind;
     }
-    step.changes.resize(end);
 }
 
 void UndoLog::markCut() {
