@@ -11,6 +11,7 @@
 #include "console/plain_terminal_frame.h"
 #include "console/terminal_frame.h"
 #include "console/terminal_terminfo.h"
+#include "needed_tool.h"
 
 namespace console {
 namespace {
@@ -73,7 +74,11 @@ class FrameBytesTest : public ::testing::TestWithParam<EntryCase> {
 protected:
     void SetUp() override {
         caps_ = terminfo::frameCapabilities(GetParam().term, GetParam().colours);
-        if (caps_.cursorAddress.empty()) GTEST_SKIP() << "no terminfo entry for " << GetParam().term;
+        // The entries come with ncurses-base and ncurses-term, which CI installs.
+        if (caps_.cursorAddress.empty()) {
+            if (needed_tool::inCi()) FAIL() << "no terminfo entry for " << GetParam().term << ", and CI installs ncurses-term";
+            GTEST_SKIP() << "no terminfo entry for " << GetParam().term << " (ncurses-term is not installed)";
+        }
         GetParam().change(caps_);
     }
     TerminalCapabilities caps_;
