@@ -1,8 +1,10 @@
 #pragma once
 // A directory of lists for one end-to-end run of the editor, with drive A
 // and the state directory inside it, removed when the run has ended.
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,9 +19,11 @@ const std::string kWordkeep = std::string(GRIDFILL_BIN_DIR) + "/wordkeep";
 
 struct EditorWorkspace {
     EditorWorkspace() {
-        dir = std::filesystem::temp_directory_path() /
-              ("wordkeep-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(dir);
+        // A name of its own, never one a run before may have left behind.
+        std::string pattern = (std::filesystem::temp_directory_path() / "wordkeep-e2e-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::filesystem::filesystem_error("mkdtemp", pattern, std::error_code(errno, std::generic_category()));
+        dir = pattern;
         std::filesystem::create_directories(dir / "drive_a");
     }
     ~EditorWorkspace() {
@@ -46,7 +50,6 @@ struct EditorWorkspace {
     }
 
     std::filesystem::path dir;
-    static inline int counter = 0;
 };
 
 }  // namespace e2e

@@ -1,14 +1,15 @@
 // The real install program in tmux, over temporary drive directories.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "e2e/tmux_session.h"
 #include "e2e/without_terminal.h"
+#include "scoped_tmpfs.h"
 
 namespace {
 
@@ -169,10 +170,10 @@ class FailedCopies : public InstallerE2e, public ::testing::WithParamInterface<F
 public:
     void TearDown() override {
         // A tmpfs of the case is taken away before the directory it covers.
-        if (mounted) umount2(hard.c_str(), MNT_DETACH);
+        tmpfs.reset();
         InstallerE2e::TearDown();
     }
-    bool mounted = false;
+    std::optional<ScopedTmpfs> tmpfs;
 };
 
 TEST_P(FailedCopies, KeepTheOutputAndEndWithStatus1WithoutStartingMenu) {
@@ -209,10 +210,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailedCopy{"FullDisk",
                    [](FailedCopies& f) {
-                       f.mounted = mount("gridfill-e2e", f.hard.c_str(), "tmpfs", 0, "size=64k") == 0;
+                       f.tmpfs.emplace(f.hard, "size=64k");
                        writeFile(f.floppy / "BIG.DAT", std::string(100 * 1024, 'B'));
                        for (const char* name : {"FILE1.DAT", "FILE2.DAT", "FILE3.DAT"}) writeFile(f.floppy / name, name);
-                       return f.mounted;
+                       return f.tmpfs->mounted();
                    },
                    {"Copying the following files to C:\\VURUZOZE:", "A:BIG.DAT: No space left on device",
                     "A:FILE3.DAT", "A:MENU.EXE", "4 file(s) copied"},

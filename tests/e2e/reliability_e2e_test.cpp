@@ -3,7 +3,6 @@
 // file, and the terminal always given back.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "e2e/tmux_session.h"
 #include "e2e/without_terminal.h"
 #include "needed_tool.h"
+#include "scoped_tmpfs.h"
 
 namespace {
 
@@ -339,7 +339,8 @@ TEST(Reliability, FullDiskFailsTheSaveAndKeepsTheList) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
     Workspace ws;
     fs::create_directories(ws.dir / "small");
-    if (::mount("tmpfs", (ws.dir / "small").c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "no tmpfs";
+    ScopedTmpfs smallDisk(ws.dir / "small", "size=64k");
+    if (!smallDisk.mounted()) GTEST_SKIP() << "no tmpfs";
     std::string list;
     for (int i = 0; i < 500; ++i) list += std::string(28, 'A') + static_cast<char>('A' + i / 26) + static_cast<char>('A' + i % 26);
     ws.write("small/30LETTER.LST", list.substr(0, 15000));
@@ -361,7 +362,6 @@ TEST(Reliability, FullDiskFailsTheSaveAndKeepsTheList) {
         EXPECT_TRUE(tmux.waitFor("30LETTER.LST saved."));
         EXPECT_EQ(ws.read("drive_a/30LETTER.LST"), list.substr(0, 15000));
     }
-    ::umount((ws.dir / "small").c_str());
 }
 
 struct HostileFile {

@@ -1,11 +1,12 @@
 #include "editor/emergency_save.h"
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <climits>
+#include <optional>
 
 #include "editor_harness.h"
+#include "scoped_tmpfs.h"
 #include "where_mode_bits_bind.h"
 
 namespace editor::testing {
@@ -280,8 +281,9 @@ TEST_F(NowhereToWrite, SaysWhereItTriedAndWhy) {
 // not that the file in it was not found.
 TEST_F(NowhereToWrite, TheStateDirectorysReasonIsTheFailedMkdirs) {
     TempDirectory readOnly;
-    const bool mounted =
-        ::geteuid() == 0 && ::mount("tmpfs", readOnly.path().c_str(), "tmpfs", MS_RDONLY, "size=16k") == 0;
+    std::optional<ScopedTmpfs> disk;
+    if (::geteuid() == 0) disk.emplace(readOnly.path(), "size=16k", MS_RDONLY);
+    const bool mounted = disk && disk->mounted();
     const std::string expected = mounted ? "Read-only file system" : "Permission denied";
     const std::string state = (readOnly.path() / "state").string();
     const auto scenario = [&] {
@@ -298,7 +300,7 @@ TEST_F(NowhereToWrite, TheStateDirectorysReasonIsTheFailedMkdirs) {
     const std::optional<other_user::Fields> seen =
         mounted ? scenario()
                 : other_user::whereModeBitsBind(scenario, {readOnly.path(), elsewhere.path(), s.dir.path()});
-    if (mounted) ::umount(readOnly.path().c_str());
+    disk.reset();
     ::chmod(readOnly.path().c_str(), 0755);
     if (!seen) GTEST_SKIP() << "running with rights that ignore mode bits";
     ASSERT_EQ(seen->size(), 2u) << other_user::pack(*seen);

@@ -1,10 +1,10 @@
 // A list over the 64K limit: said at opening, the first save only says that
 // it cuts, the same key again cuts, and what the cut drops (with the bytes
 // of the file never loaded) is in NAME.cut first.
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include "editor_harness.h"
+#include "scoped_tmpfs.h"
 
 namespace editor::testing {
 namespace {
@@ -157,11 +157,12 @@ TEST(ListCut, ACutThatCannotBeKeptBesideTheListGoesWithItToDriveA) {
     if (::geteuid() != 0) GTEST_SKIP() << "a read-only mount needs root";
     const std::string file = listOfSize(80000, 5);
     TempDirectory place;
-    if (::mount("tmpfs", place.path().c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "no tmpfs";
+    ScopedTmpfs disk(place.path(), "size=1m");
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs";
     Session s(5, file);
     fs::copy_file(s.dir.path() / "5LETTER.LST", place.path() / "5LETTER.LST");
     fs::current_path(place.path());
-    ::mount("tmpfs", place.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
+    ASSERT_TRUE(disk.remountReadOnly());
     // The second F4 fails here and asks for drive A; ENTER saves there.
     s.press({keys::kF4, keys::kF4, keys::kEnter});
     s.run();
@@ -169,7 +170,6 @@ TEST(ListCut, ACutThatCannotBeKeptBesideTheListGoesWithItToDriveA) {
     const bool listKept = readFile("5LETTER.LST") == file;
     const bool cutHere = fs::exists("5LETTER.LST.cut");
     fs::current_path(s.dir.path());
-    ::umount2(place.path().c_str(), MNT_DETACH);
     EXPECT_EQ(message, padded("5LETTER.LST saved.", 39));
     EXPECT_TRUE(listKept);
     EXPECT_FALSE(cutHere);

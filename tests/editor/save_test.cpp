@@ -1,6 +1,5 @@
 // Saving: what reaches the file, the cut to the limit, the drive-A loop and
 // the ESC question.
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <fcntl.h>
@@ -10,6 +9,7 @@
 #include <set>
 
 #include "editor_harness.h"
+#include "scoped_tmpfs.h"
 #include "wordlist/list_lock.h"
 #include "wordlist/safe_save.h"
 #include "wordlist/side_copy_fixture.h"
@@ -132,7 +132,8 @@ TEST(Save, DriveAMissingAsksAgainUntilItIsThere) {
 TEST(Save, FullDiskKeepsTheOriginalFileWhole) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
     TempDirectory mountPoint;
-    if (::mount("tmpfs", mountPoint.path().c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "no tmpfs";
+    ScopedTmpfs smallDisk(mountPoint.path(), "size=64k");
+    if (!smallDisk.mounted()) GTEST_SKIP() << "no tmpfs";
     std::string list = distinctWords(1000, 30);  // 30,000 bytes
     {
         Session s(30, "");
@@ -147,7 +148,6 @@ TEST(Save, FullDiskKeepsTheOriginalFileWhole) {
         EXPECT_EQ(s.row(1, 32, 56), "Disk write error!        ");
         fs::current_path(s.dir.path());
     }
-    ::umount(mountPoint.path().c_str());
 }
 
 TEST(SaveQuestion, Answers) {

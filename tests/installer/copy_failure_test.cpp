@@ -2,7 +2,6 @@
 // the installation is not complete, waits for a key and ends without
 // starting GRIDFILL.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include "installer/hand_over.h"
 #include "installer_harness.h"
 #include "platform/commands.h"
+#include "scoped_tmpfs.h"
 #include "scoped_variable.h"
 
 namespace installer::testing {
@@ -136,25 +136,6 @@ TEST(IncompleteReport, RepeatsTheErrorsAndNamesTheDirectory) {
               "install: the installation in D:\\VURUZOZE is not complete");
 }
 
-// A tmpfs mounted over a directory for the life of the object, where this
-// process may mount one (root in most containers).
-class TmpfsMount {
-public:
-    TmpfsMount(const fs::path& where, unsigned long flags, const char* options) : where_(where) {
-        mounted_ = mount("gridfill-test", where.c_str(), "tmpfs", flags, options) == 0;
-    }
-    ~TmpfsMount() {
-        if (mounted_) umount2(where_.c_str(), MNT_DETACH);
-    }
-    TmpfsMount(const TmpfsMount&) = delete;
-    TmpfsMount& operator=(const TmpfsMount&) = delete;
-    bool mounted() const { return mounted_; }
-
-private:
-    fs::path where_;
-    bool mounted_ = false;
-};
-
 void writeFile(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
@@ -166,7 +147,7 @@ struct RealDrives : ::testing::Test {
     fs::path floppy;
     fs::path hard;
     std::optional<ScopedVariable> a, c, dataHome;
-    std::optional<TmpfsMount> tmpfs;
+    std::optional<ScopedTmpfs> tmpfs;
 
     void SetUp() override {
         char pattern[] = "/tmp/installer-failure-XXXXXX";
@@ -250,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          }
                                          // Root writes through permissions; only a
                                          // read-only file system stops it.
-                                         f.tmpfs.emplace(f.hard, MS_RDONLY, "size=64k");
+                                         f.tmpfs.emplace(f.hard, "size=64k", MS_RDONLY);
                                          return f.tmpfs->mounted();
                                      },
                                      ""},
@@ -265,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RealDrives, AFullDiskKeepsTheCopyListAndLeavesNoPartFile) {
     fs::create_directories(hard);
-    tmpfs.emplace(hard, 0, "size=64k");
+    tmpfs.emplace(hard, "size=64k");
     if (!tmpfs->mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
     writeFile(floppy / "BIG.DAT", std::string(100 * 1024, 'B'));
     writeFile(floppy / "FILE2.DAT", "two");

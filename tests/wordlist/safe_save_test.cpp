@@ -3,7 +3,6 @@
 #include "wordlist/safe_save.h"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +26,7 @@
 #include "wordlist/list_file.h"
 #include "wordlist/side_copy_fixture.h"
 #include "as_other_user.h"
+#include "scoped_tmpfs.h"
 #include "where_mode_bits_bind.h"
 
 namespace fs = std::filesystem;
@@ -41,7 +41,7 @@ protected:
         dir_ = pattern;
     }
     void TearDown() override {
-        if (mounted_) umount(mountPoint().c_str());
+        smallDisk_.reset();
         std::error_code ignored;
         fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(dir_, ignored);
@@ -78,12 +78,12 @@ protected:
     bool mountSmallDisk() {
         if (geteuid() != 0) return false;
         fs::create_directory(mountPoint());
-        mounted_ = mount("tmpfs", mountPoint().c_str(), "tmpfs", 0, "size=64k") == 0;
-        return mounted_;
+        smallDisk_.emplace(mountPoint(), "size=64k");
+        return smallDisk_->mounted();
     }
 
     fs::path dir_;
-    bool mounted_ = false;
+    std::optional<ScopedTmpfs> smallDisk_;
 };
 
 TEST_F(SafeSaveTest, WritesExactlyTheBytesOverAnOldFileAndLeavesNothingElse) {
@@ -232,7 +232,7 @@ TEST_F(SafeSaveTest, ReadOnlyFileSystemIsAccessDenied) {
     if (!mountSmallDisk()) GTEST_SKIP() << "needs root and a tmpfs mount";
     const std::string list = (mountPoint() / "5LETTER.LST").string();
     writeBytes(list, "FIRST");
-    ASSERT_EQ(mount(nullptr, mountPoint().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    ASSERT_TRUE(smallDisk_->remountReadOnly());
     EXPECT_EQ(save(list, "AGAIN").createError, platform::kDosAccessDenied);
     EXPECT_EQ(save((mountPoint() / "3LETTER.LST").string(), "NEW").createError,
               platform::kDosAccessDenied);
