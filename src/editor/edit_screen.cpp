@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "editor/edit_screen.h"
 #include "editor/word_store.h"
@@ -283,12 +284,14 @@ void drawOwed(Editor& ed) {
 void stopOwingDrawing(Editor& ed) {
     drawOwed(ed);
     ed.owed.deferring = false;
+    ed.owed.presentDue = false;
 }
 
 void presentSweepStep(Editor& ed) {
     if (!ed.eagerSweepDrawing) ed.owed.deferring = true;
     if (!ed.presentWhileWorking) return;
-    if (ed.presentDue && !ed.presentDue()) return;
+    const bool told = std::exchange(ed.owed.presentDue, false);
+    if (!told && ed.presentDue && !ed.presentDue()) return;
     drawOwed(ed);
     ed.presentWhileWorking();
 }

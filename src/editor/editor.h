@@ -126,6 +126,9 @@ struct OwedDrawing {
     uint8_t messageAttribute = 0;
     bool panel = false;
     uint8_t panelAttribute = 0;
+    // A run of sweep steps asked the clock and was told a present is due:
+    // the present follows the run without asking again.
+    bool presentDue = false;
     // Per panel line, the largest magnitude printed since the panel was last
     // drawn: a shorter number leaves the blanks after a longer one.
     std::array<unsigned long long, 3> widestNumber{};
@@ -146,8 +149,9 @@ struct Editor {
     // skips that step's call, so the owed drawing is only done for a present.
     std::function<bool()> presentDue;
     // Set when presentDue only reads a clock and looks at nothing else: the
-    // sweep may then take its steps in runs and ask once a run, which keeps
-    // it as fast on a terminal as headless.
+    // sweep may then take its steps in runs, ask once a run, and go on with
+    // the next run while no present is due, which keeps it as fast on a
+    // terminal as headless.
     bool presentDueByClock = false;
     // Draw every sweep step as it happens instead of owing the drawing; only
     // tests and benchmarks set it, to hold the owed drawing to it.

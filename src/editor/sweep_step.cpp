@@ -15,7 +15,8 @@
 // each deletion moving the rest of the list; the message, the page and the
 // cursor are left as the last step leaves them. Where a present may come at
 // any step, a run is one step long, so each step's screen and store are
-// there to be shown.
+// there to be shown. Under a clock the run asks it now and then and ends
+// only when a present is due.
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -247,6 +248,37 @@ struct Run {
     }
 };
 
+// How many steps a run may take. Under a clock it is asked every
+// kStepsPerClockLook steps, a small part of a frame; while no present is
+// due the run goes on, so that the bookkeeping of a run's end (the undo
+// notes, the close-up, the page and the message) is done once for a sweep
+// that takes less than a frame, not once for every thousand steps.
+class StepBudget {
+public:
+    static constexpr int kStepsPerClockLook = 1024;
+    explicit StepBudget(Editor& ed)
+        : ed_(ed),
+          askClock_(ed.presentWhileWorking && ed.presentDueByClock && ed.presentDue),
+          most_(!ed.presentWhileWorking ? INT_MAX : askClock_ ? kStepsPerClockLook : 1) {}
+    int most() const { return most_; }
+    // Once `steps` have reached most(): whether the run goes on, for
+    // another kStepsPerClockLook steps.
+    bool goesOn(int steps) {
+        if (!askClock_) return false;
+        if (ed_.presentDue()) {
+            ed_.owed.presentDue = true;
+            return false;
+        }
+        most_ = steps + kStepsPerClockLook;
+        return true;
+    }
+
+private:
+    Editor& ed_;
+    bool askClock_;
+    int most_;
+};
+
 // The steps with the cursor on row 1 and the page owed, from `record` (2 or
 // more): each step's record is the one above the last, the page moving up
 // by it, down to record 2. No screen is read here, and the loop keeps to
@@ -282,11 +314,8 @@ bool quickSweepStep(Editor& ed) {
     keepCountsInStep(st);
     WordCounts& counts = st.store.counts;
     // Steps follow one another here while no present can come between, or,
-    // under a clock, for as many steps as take a small part of a frame.
-    constexpr int kStepsPerClockLook = 1024;
-    const int mostSteps = !ed.presentWhileWorking ? INT_MAX
-                          : ed.presentDueByClock && ed.presentDue ? kStepsPerClockLook
-                                                                  : 1;
+    // under a clock, until a present is due.
+    StepBudget budget(ed);
 
     // The run's own copy of the cursor and the list's size; the state is
     // written once the run is over.
@@ -305,8 +334,10 @@ bool quickSweepStep(Editor& ed) {
         const int32_t record = topRecord + row;
         if (record < 1 || record > run.count) break;
         if (row == 1 && pageOwed && record >= 2) {
-            topRecord = length == 2 ? stepsOnRowOne<2>(run, counts, base, length, record, mostSteps)
-                                    : stepsOnRowOne<0>(run, counts, base, length, record, mostSteps);
+            topRecord = length == 2 ? stepsOnRowOne<2>(run, counts, base, length, record, budget.most())
+                                    : stepsOnRowOne<0>(run, counts, base, length, record, budget.most());
+            // On from the record now on row 1, while the clock lets the run go on.
+            if (topRecord >= 1 && run.steps >= budget.most() && budget.goesOn(run.steps)) continue;
             break;
         }
         // The row as it is shown: the page from the store once it is owed.
@@ -323,7 +354,8 @@ bool quickSweepStep(Editor& ed) {
             if (topRecord > 0) --topRecord;
             pageOwed = true;
         }
-        if (run.steps >= mostSteps || topRecord + row <= 1) break;
+        if (topRecord + row <= 1) break;
+        if (run.steps >= budget.most() && !budget.goesOn(run.steps)) break;
     }
     const int steps = run.steps;
     const int32_t removed = run.removed;

@@ -6,6 +6,7 @@
 // save writes, the undo log, and what undo and redo of the sweep then show;
 // and the word counts must match a recount of the list.
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <random>
 #include <set>
@@ -274,6 +275,7 @@ struct Presented {
     std::vector<std::string> screens;  // each present's screen and cursor
     std::string end;
     int presents = 0;
+    int asked = 0;  // times the clock was asked
 };
 
 std::string shownNow(EditorHarness& h) {
@@ -292,10 +294,9 @@ Presented runPresenting(const Case& c, bool stepByStep, int dueEvery) {
         ++run.presents;
         run.screens.push_back(shownNow(h));
     };
-    int asked = 0;
     if (!stepByStep) {
         h.ed.presentDueByClock = true;
-        h.ed.presentDue = [&] { return ++asked % dueEvery == 0; };
+        h.ed.presentDue = [&] { return ++run.asked % dueEvery == 0; };
     }
     h.io.keyboard.setBeforeWait([&] { run.end = shownNow(h) + std::to_string(st.wordCount); });
     h.keys.add(c.script);
@@ -328,6 +329,29 @@ TEST(SweepRun, PresentsUnderAClockShowStepsOfTheSweep) {
         }
     }
     EXPECT_GT(presented, 60);
+}
+
+// A clock that is asked all through a sweep and never says a present is
+// due: the sweep goes on past every look at it and ends as the one taken a
+// step at a time, with nothing presented on the way.
+TEST(SweepRun, AClockNeverDueLetsTheStepsGoOnToTheSameEnd) {
+    std::mt19937 rng(4242);
+    for (int run = 0; run < 16; ++run) {
+        Case c;
+        c.length = std::uniform_int_distribution<int>(2, 6)(rng);
+        const Shape shape = kShapes[run % std::size(kShapes)];
+        const int count = std::uniform_int_distribution<int>(3000, 6000)(rng);
+        c.list = makeList(rng, shape, c.length, count);
+        c.script = {keys::kShiftF10};
+        const Presented steps = runPresenting(c, true, 1);
+        const Presented never = runPresenting(c, false, INT_MAX);
+        ASSERT_EQ(never.end, steps.end) << describe(c);
+        EXPECT_EQ(never.presents, 0) << describe(c);
+        // Sweeps of more than a few thousand steps look at the clock on the way.
+        if (steps.presents > 3 * 1024) {
+            EXPECT_GE(never.asked, 3) << describe(c);
+        }
+    }
 }
 
 }  // namespace
