@@ -17,6 +17,9 @@
 //                                (1 five-letter pairs, 2 five-letter halves,
 //                                3 ten two-letter words, 4 thirty-letter pairs)
 //   BM_SweepWorstPty/<kind>      the same on a pty, paced from the sweep's start
+//   BM_SweepWorstClock/<kind>    headless, under a clock asked all through the
+//                                sweep that never says a present is due: what
+//                                taking the steps under a clock costs the editor
 //   BM_SweepFrame/<kind>         the frame writer alone, alternating between the
 //                                screens before and after such a sweep
 //   BM_SweepPresent/<kind>       the same screens presented on a pty
@@ -216,6 +219,9 @@ enum class Pacing {
     // brought up to date when the key was waited for and nothing has
     // changed on it since.
     fromSweepStart,
+    // Nothing to show, but the sweep asks a clock as it does on a terminal,
+    // and the clock never says a present is due.
+    clockNeverDue,
 };
 
 // One sweep on `display`, the list opened with the cursor on word 1.
@@ -240,6 +246,10 @@ SweepOutcome sweepOnce(const ListDirectory& dir, int length, console::Display& d
         return true;
     };
     if (pacing != Pacing::none) ed.presentWhileWorking = [&] { io.present(); };
+    if (pacing == Pacing::clockNeverDue) {
+        ed.presentDueByClock = true;
+        ed.presentDue = [] { return false; };
+    }
     if (pacing == Pacing::asProgram) {
         ed.presentDue = every16ms;
         ed.presentDueByClock = true;
@@ -398,6 +408,10 @@ void BM_SweepWorst(benchmark::State& state) {
 void BM_SweepWorstPty(benchmark::State& state) {
     runSweepOnPty(state, Pacing::fromSweepStart, static_cast<int>(state.range(0)));
 }
+void BM_SweepWorstClock(benchmark::State& state) {
+    console::HeadlessDisplay display;
+    runSweep(state, display, false, Pacing::clockNeverDue, false, static_cast<int>(state.range(0)));
+}
 
 void worstCases(benchmark::internal::Benchmark* b) {
     for (Worst kind : {Worst::pairs5, Worst::halves5, Worst::ten2, Worst::pairs30}) b->Arg(static_cast<int>(kind));
@@ -481,6 +495,7 @@ BENCHMARK(BM_SweepPty)->Apply(lengths);
 BENCHMARK(BM_SweepPtyFromSweepStart)->Apply(lengths);
 BENCHMARK(BM_SweepWorst)->Apply(worstCases);
 BENCHMARK(BM_SweepWorstPty)->Apply(worstCases);
+BENCHMARK(BM_SweepWorstClock)->Apply(worstCases);
 BENCHMARK(BM_SweepFrame)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SweepPresent)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
 
