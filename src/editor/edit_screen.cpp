@@ -284,13 +284,13 @@ void drawOwed(Editor& ed) {
 void stopOwingDrawing(Editor& ed) {
     drawOwed(ed);
     ed.owed.deferring = false;
-    ed.owed.presentDue = false;
+    ed.owed.clockSaidDue = false;
 }
 
 void presentSweepStep(Editor& ed) {
     if (!ed.eagerSweepDrawing) ed.owed.deferring = true;
     if (!ed.presentWhileWorking) return;
-    const bool told = std::exchange(ed.owed.presentDue, false);
+    const bool told = std::exchange(ed.owed.clockSaidDue, false);
     if (!told && ed.presentDue && !ed.presentDue()) return;
     drawOwed(ed);
     ed.presentWhileWorking();

@@ -128,7 +128,7 @@ struct OwedDrawing {
     uint8_t panelAttribute = 0;
     // A run of sweep steps asked the clock and was told a present is due:
     // the present follows the run without asking again.
-    bool presentDue = false;
+    bool clockSaidDue = false;
     // Per panel line, the largest magnitude printed since the panel was last
     // drawn: a shorter number leaves the blanks after a longer one.
     std::array<unsigned long long, 3> widestNumber{};

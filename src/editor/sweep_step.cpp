@@ -266,7 +266,7 @@ public:
     bool goesOn(int steps) {
         if (!askClock_) return false;
         if (ed_.presentDue()) {
-            ed_.owed.presentDue = true;
+            ed_.owed.clockSaidDue = true;
             return false;
         }
         most_ = steps + kStepsPerClockLook;

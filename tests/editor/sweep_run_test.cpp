@@ -354,5 +354,22 @@ TEST(SweepRun, AClockNeverDueLetsTheStepsGoOnToTheSameEnd) {
     }
 }
 
+// Every time the clock says a present is due, one present follows: a run
+// that ends on the clock's yes hands the yes on to the present after it.
+TEST(SweepRun, EachYesOfTheClockIsFollowedByOnePresent) {
+    std::mt19937 rng(99);
+    for (int run = 0; run < 12; ++run) {
+        Case c;
+        c.length = std::uniform_int_distribution<int>(2, 6)(rng);
+        const Shape shape = kShapes[run % std::size(kShapes)];
+        c.list = makeList(rng, shape, c.length, std::uniform_int_distribution<int>(2500, 5000)(rng));
+        c.script = {keys::kShiftF10};
+        for (int every : {2, 3, 7}) {
+            const Presented paced = runPresenting(c, false, every);
+            EXPECT_EQ(paced.presents, paced.asked / every) << describe(c) << "; every " << every;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace editor::testing
