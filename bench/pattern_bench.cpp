@@ -100,22 +100,30 @@ void BM_PatternLettersPlain(benchmark::State& state) {
 // Each vector is read once on a 32-byte boundary and compared with the bytes
 // its phase expects (one more load, from a table in the first-level cache);
 // the byte mask of each comparison is taken and counted. Set beside
-// BM_Memchr64K, which needs no byte mask per vector.
+// BM_Memchr64K, which needs no byte mask per vector. The phases are walked
+// a whole period at a time: a phase number wrapped at every step would chain
+// each step's table load to the one before it.
+// The equal bytes of the 64 at `block`, against those phase `e` expects.
+__attribute__((target("avx2,popcnt"), always_inline)) inline uint32_t expectedBytesAt(const uint8_t* block,
+                                                                                    const uint8_t* e) {
+    const __m256i low = _mm256_load_si256(reinterpret_cast<const __m256i*>(block));
+    const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(block + 32));
+    const auto lowMask = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(low, _mm256_load_si256(reinterpret_cast<const __m256i*>(e)))));
+    const auto highMask = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, _mm256_load_si256(reinterpret_cast<const __m256i*>(e + 32)))));
+    return static_cast<uint32_t>(__builtin_popcountll(lowMask | uint64_t{highMask} << 32));
+}
+
 __attribute__((target("avx2,popcnt"))) uint32_t countExpectedBytes(const uint8_t* bytes, size_t size,
                                                                    const uint8_t* expected, size_t phases) {
     uint32_t count = 0;
-    size_t phase = 0;
-    for (size_t at = 0; at + 64 <= size; at += 64) {
-        const __m256i low = _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes + at));
-        const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes + at + 32));
-        const uint8_t* e = expected + phase * 64;
-        const auto lowMask = static_cast<uint32_t>(
-            _mm256_movemask_epi8(_mm256_cmpeq_epi8(low, _mm256_load_si256(reinterpret_cast<const __m256i*>(e)))));
-        const auto highMask = static_cast<uint32_t>(_mm256_movemask_epi8(
-            _mm256_cmpeq_epi8(high, _mm256_load_si256(reinterpret_cast<const __m256i*>(e + 32)))));
-        count += static_cast<uint32_t>(__builtin_popcountll(lowMask | uint64_t{highMask} << 32));
-        if (++phase == phases) phase = 0;
+    const size_t period = 64 * phases;
+    size_t at = 0;
+    for (; at + period <= size; at += period) {
+        for (size_t phase = 0; phase < phases; ++phase) count += expectedBytesAt(bytes + at + 64 * phase, expected + 64 * phase);
     }
+    for (size_t phase = 0; at + 64 <= size; at += 64, ++phase) count += expectedBytesAt(bytes + at, expected + 64 * phase);
     return count;
 }
 
@@ -135,7 +143,7 @@ void BM_ExpectedBytesFloor64K(benchmark::State& state) {
     std::vector<uint8_t> table(static_cast<size_t>(length) * 64 + 64);
     uint8_t* const expected = table.data() + (64 - reinterpret_cast<uintptr_t>(table.data()) % 64) % 64;
     for (size_t p = 0; p < static_cast<size_t>(length); ++p) {
-        for (size_t i = 0; i < 64; ++i) expected[p * 64 + i] = static_cast<uint8_t>(text[(p + i) % text.size()]);
+        for (size_t i = 0; i < 64; ++i) expected[p * 64 + i] = static_cast<uint8_t>(text[(64 * p + i) % text.size()]);
     }
     for (auto _ : state) {
         benchmark::DoNotOptimize(countExpectedBytes(bytes, store.size(), expected, static_cast<size_t>(length)));
@@ -189,6 +197,84 @@ void BM_AnchorStepsFloor64K(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(store.size()));
 }
+
+// For scale: the aligned form at its least. Each vector is read once on a
+// 32-byte boundary and compared with the bytes its phase expects, from a
+// table of a whole period (4 x length vectors, so each step of four
+// vectors has its phases at fixed places and no phase number is carried);
+// the step's four verdicts are joined and tested once, with no byte mask
+// taken. The letters: C at a record's first byte, and with two letters E
+// at its third, each comparison then joined with itself moved two bytes:
+//   PhaseJoin::none          one letter, all a scan can do with the table
+//   PhaseJoin::withinLanes   moved within its 16-byte lanes (one shuffle),
+//                            still short of a scan: the records whose two
+//                            letters lie in different lanes are missed
+//   PhaseJoin::acrossLanes   moved across the whole vector, the next one's
+//                            first bytes brought in (two shuffles, and the
+//                            next vector compared too): every record seen
+enum class PhaseJoin { none, withinLanes, acrossLanes };
+
+template <PhaseJoin Join>
+__attribute__((target("avx2"))) uint32_t phaseSteps(const uint8_t* bytes, size_t size, const uint8_t* expected,
+                                                    size_t length) {
+    uint32_t kept = 0;
+    const size_t period = 128 * length;
+    constexpr size_t kCompared = Join == PhaseJoin::acrossLanes ? 5 : 4;
+    // The next vector is read at the end of the last step's block.
+    for (size_t at = 0; at + period + 32 <= size; at += period) {
+        for (size_t step = 0; step < length; ++step) {
+            const uint8_t* b = bytes + at + 128 * step;
+            const uint8_t* e = expected + 128 * step;
+            __m256i k[kCompared];
+            for (size_t v = 0; v < kCompared; ++v) {
+                k[v] = _mm256_cmpeq_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(b + 32 * v)),
+                                         _mm256_load_si256(reinterpret_cast<const __m256i*>(e + 32 * v)));
+            }
+            __m256i joined[4];
+            for (size_t v = 0; v < 4; ++v) {
+                if constexpr (Join == PhaseJoin::none) {
+                    joined[v] = k[v];
+                } else if constexpr (Join == PhaseJoin::withinLanes) {
+                    joined[v] = _mm256_and_si256(k[v], _mm256_bsrli_epi128(k[v], 2));
+                } else {
+                    const __m256i straddle = _mm256_permute2x128_si256(k[v], k[v + 1], 0x21);
+                    joined[v] = _mm256_and_si256(k[v], _mm256_alignr_epi8(straddle, k[v], 2));
+                }
+            }
+            const __m256i any =
+                _mm256_or_si256(_mm256_or_si256(joined[0], joined[1]), _mm256_or_si256(joined[2], joined[3]));
+            kept += _mm256_testz_si256(any, any) == 0;
+        }
+    }
+    return kept;
+}
+
+template <PhaseJoin Join>
+void BM_PhaseStepsFloor64K(benchmark::State& state) {
+    if (wordlist::cpuLevel() != wordlist::CpuLevel::avx2) {
+        state.SkipWithError("no AVX2");
+        return;
+    }
+    const auto length = static_cast<size_t>(state.range(0));
+    const std::vector<uint8_t> store = capitals(static_cast<int>(length));
+    std::vector<uint8_t> block(store.size() + 64);
+    uint8_t* const bytes = block.data() + (64 - reinterpret_cast<uintptr_t>(block.data()) % 64) % 64;
+    std::copy(store.begin(), store.end(), bytes);
+    // The period and the next vector after it; a byte no record holds
+    // where no letter is expected.
+    std::vector<uint8_t> table(128 * length + 32 + 64);
+    uint8_t* const expected = table.data() + (64 - reinterpret_cast<uintptr_t>(table.data()) % 64) % 64;
+    for (size_t i = 0; i < 128 * length + 32; ++i) {
+        const size_t place = i % length;
+        expected[i] = place == 0 ? 'C' : (Join != PhaseJoin::none && place == 2) ? 'E' : 0;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(phaseSteps<Join>(bytes, store.size(), expected, length));
+    }
+    // Whole periods only are read: set beside memchr by the bytes a second.
+    const size_t read = (store.size() - 32) / (128 * length) * (128 * length);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(read));
+}
 #endif
 
 void patternLengths(benchmark::internal::Benchmark* b) {
@@ -208,6 +294,9 @@ BENCHMARK(BM_PatternLettersPlain)->Apply(patternLengths);
 BENCHMARK(BM_ExpectedBytesFloor64K)->Apply(patternLengths);
 BENCHMARK_TEMPLATE(BM_AnchorStepsFloor64K, 1)->Apply(patternLengths);
 BENCHMARK_TEMPLATE(BM_AnchorStepsFloor64K, 2)->Apply(patternLengths);
+BENCHMARK_TEMPLATE(BM_PhaseStepsFloor64K, PhaseJoin::none)->Apply(patternLengths);
+BENCHMARK_TEMPLATE(BM_PhaseStepsFloor64K, PhaseJoin::withinLanes)->Apply(patternLengths);
+BENCHMARK_TEMPLATE(BM_PhaseStepsFloor64K, PhaseJoin::acrossLanes)->Apply(patternLengths);
 BENCHMARK_TEMPLATE(BM_AnchorStepsFloor64K, 3)->Apply(patternLengths);
 #endif
 
