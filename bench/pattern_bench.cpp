@@ -95,6 +95,13 @@ void BM_PatternLettersPlain(benchmark::State& state) {
 }
 
 #if defined(GRIDFILL_SCAN_X86)
+// Room for `bytes` zeros on a 64-byte boundary, inside `room`: the floors
+// below read only whole vectors that never straddle a cache line.
+uint8_t* on64ByteBoundary(std::vector<uint8_t>& room, size_t bytes) {
+    room.assign(bytes + 64, 0);
+    return room.data() + (64 - reinterpret_cast<uintptr_t>(room.data()) % 64) % 64;
+}
+
 // For scale: the least that any scan giving every byte of the store its own
 // verdict does with 32-byte vectors, whatever it then makes of the verdicts.
 // Each vector is read once on a 32-byte boundary and compared with the bytes
@@ -136,12 +143,12 @@ void BM_ExpectedBytesFloor64K(benchmark::State& state) {
     const std::vector<uint8_t> store = capitals(length);
     // Both on 64-byte boundaries; the expected bytes of every phase (a
     // block's first letter position) of the pattern C?E?G?...
-    std::vector<uint8_t> block(store.size() + 64);
-    uint8_t* const bytes = block.data() + (64 - reinterpret_cast<uintptr_t>(block.data()) % 64) % 64;
+    std::vector<uint8_t> block;
+    uint8_t* const bytes = on64ByteBoundary(block, store.size());
     std::copy(store.begin(), store.end(), bytes);
     const std::string text = lettersAndBlanks(length);
-    std::vector<uint8_t> table(static_cast<size_t>(length) * 64 + 64);
-    uint8_t* const expected = table.data() + (64 - reinterpret_cast<uintptr_t>(table.data()) % 64) % 64;
+    std::vector<uint8_t> table;
+    uint8_t* const expected = on64ByteBoundary(table, static_cast<size_t>(length) * 64);
     for (size_t p = 0; p < static_cast<size_t>(length); ++p) {
         for (size_t i = 0; i < 64; ++i) expected[p * 64 + i] = static_cast<uint8_t>(text[(64 * p + i) % text.size()]);
     }
@@ -257,13 +264,13 @@ void BM_PhaseStepsFloor64K(benchmark::State& state) {
     }
     const auto length = static_cast<size_t>(state.range(0));
     const std::vector<uint8_t> store = capitals(static_cast<int>(length));
-    std::vector<uint8_t> block(store.size() + 64);
-    uint8_t* const bytes = block.data() + (64 - reinterpret_cast<uintptr_t>(block.data()) % 64) % 64;
+    std::vector<uint8_t> block;
+    uint8_t* const bytes = on64ByteBoundary(block, store.size());
     std::copy(store.begin(), store.end(), bytes);
     // The period and the next vector after it; a byte no record holds
     // where no letter is expected.
-    std::vector<uint8_t> table(128 * length + 32 + 64);
-    uint8_t* const expected = table.data() + (64 - reinterpret_cast<uintptr_t>(table.data()) % 64) % 64;
+    std::vector<uint8_t> table;
+    uint8_t* const expected = on64ByteBoundary(table, 128 * length + 32);
     for (size_t i = 0; i < 128 * length + 32; ++i) {
         const size_t place = i % length;
         expected[i] = place == 0 ? 'C' : (Join != PhaseJoin::none && place == 2) ? 'E' : 0;
