@@ -102,14 +102,6 @@ uint8_t* on64ByteBoundary(std::vector<uint8_t>& room, size_t bytes) {
     return room.data() + (64 - reinterpret_cast<uintptr_t>(room.data()) % 64) % 64;
 }
 
-// For scale: the least that any scan giving every byte of the store its own
-// verdict does with 32-byte vectors, whatever it then makes of the verdicts.
-// Each vector is read once on a 32-byte boundary and compared with the bytes
-// its phase expects (one more load, from a table in the first-level cache);
-// the byte mask of each comparison is taken and counted. Set beside
-// BM_Memchr64K, which needs no byte mask per vector. The phases are walked
-// a whole period at a time: a phase number wrapped at every step would chain
-// each step's table load to the one before it.
 // The equal bytes of the 64 at `block`, against those phase `e` expects.
 __attribute__((target("avx2,popcnt"), always_inline)) inline uint32_t expectedBytesAt(const uint8_t* block,
                                                                                     const uint8_t* e) {
@@ -122,15 +114,27 @@ __attribute__((target("avx2,popcnt"), always_inline)) inline uint32_t expectedBy
     return static_cast<uint32_t>(__builtin_popcountll(lowMask | uint64_t{highMask} << 32));
 }
 
+// For scale: the least that any scan giving every byte of the store its own
+// verdict does with 32-byte vectors, whatever it then makes of the verdicts.
+// Each vector is read once on a 32-byte boundary and compared with the bytes
+// its phase expects (one more load, from a table in the first-level cache);
+// the byte mask of each comparison is taken and counted. Set beside
+// BM_Memchr64K, which needs no byte mask per vector. The phases are walked
+// a whole period at a time: a phase number wrapped at every step would chain
+// each step's table load to the one before it.
 __attribute__((target("avx2,popcnt"))) uint32_t countExpectedBytes(const uint8_t* bytes, size_t size,
                                                                    const uint8_t* expected, size_t phases) {
     uint32_t count = 0;
     const size_t period = 64 * phases;
     size_t at = 0;
     for (; at + period <= size; at += period) {
-        for (size_t phase = 0; phase < phases; ++phase) count += expectedBytesAt(bytes + at + 64 * phase, expected + 64 * phase);
+        for (size_t phase = 0; phase < phases; ++phase) {
+            count += expectedBytesAt(bytes + at + 64 * phase, expected + 64 * phase);
+        }
     }
-    for (size_t phase = 0; at + 64 <= size; at += 64, ++phase) count += expectedBytesAt(bytes + at, expected + 64 * phase);
+    for (size_t phase = 0; at + 64 <= size; at += 64, ++phase) {
+        count += expectedBytesAt(bytes + at, expected + 64 * phase);
+    }
     return count;
 }
 
