@@ -268,9 +268,9 @@ TEST(SweepRun, KnownListsLeaveTheirWords) {
     }
 }
 
-// Under a clock the sweep asks whether a present is due once a run of steps:
-// each present must show the screen the sweep taken step by step shows at
-// one of its steps, in the same order, and the end must be the same.
+// Under a clock the sweep asks now and then whether a present is due: each
+// present must show the screen the sweep taken step by step shows at one of
+// its steps, in the same order, and the end must be the same.
 struct Presented {
     std::vector<std::string> screens;  // each present's screen and cursor
     std::string end;
@@ -304,17 +304,23 @@ Presented runPresenting(const Case& c, bool stepByStep, int dueEvery) {
     return run;
 }
 
+// Shift-F10 on word 1 of a list of `fewest` to `most` words of 2 to 6
+// letters, of the shape run `run` takes: long enough for runs of many steps.
+Case longSweep(std::mt19937& rng, int run, int fewest, int most) {
+    Case c;
+    c.length = std::uniform_int_distribution<int>(2, 6)(rng);
+    const Shape shape = kShapes[run % std::size(kShapes)];
+    const int count = std::uniform_int_distribution<int>(fewest, most)(rng);
+    c.list = makeList(rng, shape, c.length, count);
+    c.script = {keys::kShiftF10};
+    return c;
+}
+
 TEST(SweepRun, PresentsUnderAClockShowStepsOfTheSweep) {
     std::mt19937 rng(777);
     int presented = 0;
     for (int run = 0; run < 60; ++run) {
-        Case c;
-        c.length = std::uniform_int_distribution<int>(2, 6)(rng);
-        const Shape shape = kShapes[run % std::size(kShapes)];
-        // Long enough for runs of many steps.
-        const int count = std::uniform_int_distribution<int>(1500, 4000)(rng);
-        c.list = makeList(rng, shape, c.length, count);
-        c.script = {keys::kShiftF10};
+        const Case c = longSweep(rng, run, 1500, 4000);
         const Presented steps = runPresenting(c, true, 1);
         for (int every : {1, 2, 5}) {
             const Presented paced = runPresenting(c, false, every);
@@ -337,12 +343,7 @@ TEST(SweepRun, PresentsUnderAClockShowStepsOfTheSweep) {
 TEST(SweepRun, AClockNeverDueLetsTheStepsGoOnToTheSameEnd) {
     std::mt19937 rng(4242);
     for (int run = 0; run < 16; ++run) {
-        Case c;
-        c.length = std::uniform_int_distribution<int>(2, 6)(rng);
-        const Shape shape = kShapes[run % std::size(kShapes)];
-        const int count = std::uniform_int_distribution<int>(3000, 6000)(rng);
-        c.list = makeList(rng, shape, c.length, count);
-        c.script = {keys::kShiftF10};
+        const Case c = longSweep(rng, run, 3000, 6000);
         const Presented steps = runPresenting(c, true, 1);
         const Presented never = runPresenting(c, false, INT_MAX);
         ASSERT_EQ(never.end, steps.end) << describe(c);
@@ -359,11 +360,7 @@ TEST(SweepRun, AClockNeverDueLetsTheStepsGoOnToTheSameEnd) {
 TEST(SweepRun, EachYesOfTheClockIsFollowedByOnePresent) {
     std::mt19937 rng(99);
     for (int run = 0; run < 12; ++run) {
-        Case c;
-        c.length = std::uniform_int_distribution<int>(2, 6)(rng);
-        const Shape shape = kShapes[run % std::size(kShapes)];
-        c.list = makeList(rng, shape, c.length, std::uniform_int_distribution<int>(2500, 5000)(rng));
-        c.script = {keys::kShiftF10};
+        const Case c = longSweep(rng, run, 2500, 5000);
         for (int every : {2, 3, 7}) {
             const Presented paced = runPresenting(c, false, every);
             EXPECT_EQ(paced.presents, paced.asked / every) << describe(c) << "; every " << every;
